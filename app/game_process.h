@@ -1,0 +1,56 @@
+#pragma once
+// One process of the game: the engine with its services, started on "MainMenu".
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "content/game_content.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_application.h"
+#include "platform/headless/store.h"
+
+namespace gb {
+
+struct ProcessOptions {
+  std::uint32_t seed = 0;
+  std::function<void(const TraceLine&)> trace;  // every trace line as it happens
+};
+
+class GameProcess {
+ public:
+  // `store` and `content` must outlive the process.
+  GameProcess(Store& store, const GameContent& content, ProcessOptions options);
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+  ~GameProcess();
+
+  Engine& engine() { return *engine_; }
+  HeadlessApplication& application() { return application_; }
+  Store& store() { return store_; }
+
+  void frame(double dt) { engine_->frame(dt); }
+
+ private:
+  // Writes to the store go through here so the trace sees them.
+  class TracingStore : public Settings {
+   public:
+    TracingStore(Store& store, Log*& log) : store_(store), log_(log) {}
+    std::int32_t get_int(std::string_view key, std::int32_t fallback) override {
+      return store_.get_int(key, fallback);
+    }
+    void set_int(std::string_view key, std::int32_t value) override;
+    void delete_all() override;
+
+   private:
+    Store& store_;
+    Log*& log_;
+  };
+
+  Store& store_;
+  Log* log_ = nullptr;
+  TracingStore tracing_store_;
+  HeadlessApplication application_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace gb

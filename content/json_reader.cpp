@@ -1,0 +1,116 @@
+#include "content/json_reader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+
+namespace gb {
+
+JsonField JsonField::parse_file(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw ContentError(file.string() + ": cannot be read");
+  auto root = std::make_shared<nlohmann::json>();
+  try {
+    in >> *root;
+  } catch (const nlohmann::json::parse_error& e) {
+    throw ContentError(file.string() + ": not valid JSON: " + e.what());
+  }
+  const nlohmann::json* value = root.get();
+  return JsonField(std::move(root), value, file.string(), "");
+}
+
+void JsonField::fail(const std::string& expected) const {
+  throw ContentError(file_ + ": " + (path_.empty() ? "(top level)" : path_) + ": expected " +
+                     expected);
+}
+
+JsonField JsonField::operator[](const std::string& key) const {
+  const std::string sub = path_.empty() ? key : path_ + "." + key;
+  if (!value_->is_object()) fail("an object with the field \"" + key + "\"");
+  auto it = value_->find(key);
+  if (it == value_->end()) JsonField(root_, value_, file_, sub).fail("a value (field is missing)");
+  return JsonField(root_, &*it, file_, sub);
+}
+
+JsonField JsonField::operator[](std::size_t index) const {
+  const std::string sub = path_ + "[" + std::to_string(index) + "]";
+  if (!value_->is_array() || index >= value_->size())
+    JsonField(root_, value_, file_, sub).fail("an array element (index out of range)");
+  return JsonField(root_, &(*value_)[index], file_, sub);
+}
+
+bool JsonField::has(const std::string& key) const {
+  return value_->is_object() && value_->contains(key);
+}
+
+std::string JsonField::as_string() const {
+  if (!value_->is_string()) fail("a text");
+  return value_->get<std::string>();
+}
+
+int JsonField::as_int() const {
+  return as_int(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+int JsonField::as_int(int min, int max) const {
+  if (!value_->is_number_integer()) fail("an integer");
+  const auto v = value_->get<std::int64_t>();
+  if (v < min || v > max)
+    fail("an integer from " + std::to_string(min) + " to " + std::to_string(max));
+  return static_cast<int>(v);
+}
+
+float JsonField::as_float() const {
+  if (!value_->is_number()) fail("a number");
+  return value_->get<float>();
+}
+
+bool JsonField::as_bool() const {
+  if (!value_->is_boolean()) fail("true or false");
+  return value_->get<bool>();
+}
+
+Vec3 JsonField::as_vec3() const {
+  if (!value_->is_array() || value_->size() != 3) fail("a position [x, y, z]");
+  for (const auto& v : *value_)
+    if (!v.is_number()) fail("a position [x, y, z] of numbers");
+  return {(*value_)[0].get<float>(), (*value_)[1].get<float>(), (*value_)[2].get<float>()};
+}
+
+std::vector<JsonField> JsonField::as_array() const {
+  if (!value_->is_array()) fail("an array");
+  std::vector<JsonField> out;
+  for (std::size_t i = 0; i < value_->size(); ++i)
+    out.push_back(JsonField(root_, &(*value_)[i], file_, path_ + "[" + std::to_string(i) + "]"));
+  return out;
+}
+
+std::vector<std::string> JsonField::as_string_array() const {
+  std::vector<std::string> out;
+  for (const JsonField& f : as_array()) out.push_back(f.as_string());
+  return out;
+}
+
+std::string JsonField::get_string(const std::string& key, std::string fallback) const {
+  return has(key) ? (*this)[key].as_string() : fallback;
+}
+int JsonField::get_int(const std::string& key, int fallback) const {
+  return has(key) ? (*this)[key].as_int() : fallback;
+}
+float JsonField::get_float(const std::string& key, float fallback) const {
+  return has(key) ? (*this)[key].as_float() : fallback;
+}
+bool JsonField::get_bool(const std::string& key, bool fallback) const {
+  return has(key) ? (*this)[key].as_bool() : fallback;
+}
+Vec3 JsonField::get_vec3(const std::string& key, Vec3 fallback) const {
+  return has(key) ? (*this)[key].as_vec3() : fallback;
+}
+
+std::filesystem::path content_dir() {
+  if (const char* dir = std::getenv("GEARBOTS_CONTENT"); dir != nullptr && *dir != '\0')
+    return dir;
+  return GEARBOTS_CONTENT_DIR;
+}
+
+}  // namespace gb

@@ -1,0 +1,481 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/input.h"
+#include "platform/physics.h"
+
+namespace gb {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+constexpr double kStepMargin = 1e-9;
+}
+
+bool sequence_owner_alive(const SequenceOwner& owner) {
+  return owner.engine != nullptr && owner.engine->sequence_owner_alive(owner);
+}
+
+SequenceScheduler& sequence_scheduler(Engine& engine) { return engine.sequences(); }
+
+Engine::Engine(EngineServices services)
+    : services_(services), input_(std::make_unique<Input>()), physics_(std::make_unique<Physics>()) {
+  current_ = this;
+  tag_names_.emplace_back("Untagged");
+  tag_ids_.emplace("Untagged", 0);
+  tagged_.emplace_back();
+  log_.set_clock([this] { return std::pair{frame_, unscaled_time_}; });
+}
+
+Engine::~Engine() {
+  sequences_.clear();
+  for (Component* c : components_)
+    if (!c->removed_ && c->awoken_) c->on_destroy();
+  components_.clear();
+  objects_.clear();
+  owned_.clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::current() {
+  assert(current_ != nullptr && "no engine is running");
+  return *current_;
+}
+
+std::size_t Engine::next_static_type_id() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+float Engine::delta_time() const {
+  return in_physics_step_ ? static_cast<float>(kPhysicsStep) : delta_;
+}
+
+void Engine::set_time_scale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
+
+// --- Tags ---
+
+TagId Engine::tag_id(std::string_view tag) {
+  if (auto it = tag_ids_.find(std::string(tag)); it != tag_ids_.end()) return it->second;
+  const auto id = static_cast<TagId>(tag_names_.size());
+  tag_names_.emplace_back(tag);
+  tag_ids_.emplace(std::string(tag), id);
+  tagged_.emplace_back();
+  return id;
+}
+
+TagId Engine::find_tag_id(std::string_view tag) const {
+  auto it = tag_ids_.find(std::string(tag));
+  return it == tag_ids_.end() ? 0 : it->second;
+}
+
+void Engine::on_tag_changed(Object& o, TagId old_tag) {
+  if (old_tag != 0) std::erase(tagged_[old_tag], &o);
+  if (o.tag_ == 0) return;
+  auto& list = tagged_[o.tag_];
+  const auto at = std::lower_bound(list.begin(), list.end(), &o, [](Object* a, Object* b) {
+    return a->serial_ < b->serial_;
+  });
+  list.insert(at, &o);
+}
+
+Object* Engine::find_with_tag(std::string_view tag) const {
+  const TagId id = find_tag_id(tag);
+  if (id == 0) {
+    if (tag != "Untagged") return nullptr;
+    for (Object* o : objects_)
+      if (o->tag_ == 0 && !o->removed_ && o->active_in_hierarchy_) return o;
+    return nullptr;
+  }
+  for (Object* o : tagged_[id])
+    if (!o->removed_ && o->active_in_hierarchy_) return o;
+  return nullptr;
+}
+
+std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  const TagId id = find_tag_id(tag);
+  if (id == 0) return out;
+  for (Object* o : tagged_[id])
+    if (!o->removed_ && o->active_in_hierarchy_) out.push_back(o);
+  return out;
+}
+
+std::size_t Engine::count_with_tag(std::string_view tag) const {
+  return find_all_with_tag(tag).size();
+}
+
+Object* Engine::find(std::string_view name) const {
+  for (Object* o : objects_)
+    if (!o->removed_ && o->active_in_hierarchy_ && o->name_ == name) return o;
+  return nullptr;
+}
+
+Object* Engine::find_path(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  Object* found = find(first);
+  if (found == nullptr) {
+    for (Object* o : objects_)
+      if (!o->removed_ && o->name_ == first) {
+        found = o;
+        break;
+      }
+  }
+  if (found == nullptr || slash == std::string_view::npos) return found;
+  std::string_view rest = path.substr(slash + 1);
+  while (found != nullptr && !rest.empty()) {
+    const auto next = rest.find('/');
+    found = found->find_child(rest.substr(0, next));
+    rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+  }
+  return found;
+}
+
+// --- Handles ---
+
+Object* Engine::resolve_object(std::uint32_t slot, std::uint32_t generation) const {
+  if (slot >= object_slots_.size()) return nullptr;
+  const ObjectSlot& s = object_slots_[slot];
+  return s.generation == generation ? s.object : nullptr;
+}
+
+Component* Engine::resolve_component(std::uint32_t slot, std::uint32_t generation) const {
+  if (slot >= component_slots_.size()) return nullptr;
+  const ComponentSlot& s = component_slots_[slot];
+  return s.generation == generation ? s.component : nullptr;
+}
+
+bool Engine::sequence_owner_alive(const SequenceOwner& owner) const {
+  const Component* c = resolve_component(owner.slot, owner.generation);
+  return c != nullptr && c->sequence_epoch_ == owner.epoch;
+}
+
+// --- Creation and waking ---
+
+Object& Engine::create(std::string name, Object* parent) {
+  auto owned = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+  Object& o = *owned;
+  if (!free_object_slots_.empty()) {
+    o.slot_ = free_object_slots_.back();
+    free_object_slots_.pop_back();
+  } else {
+    o.slot_ = static_cast<std::uint32_t>(object_slots_.size());
+    object_slots_.emplace_back();
+  }
+  object_slots_[o.slot_].object = &o;
+  o.serial_ = next_serial_++;
+  if (parent != nullptr && !parent->removed_) {
+    o.parent_ = parent;
+    parent->children_.push_back(&o);
+    o.active_in_hierarchy_ = parent->active_in_hierarchy_;
+  }
+  owned_.push_back(std::move(owned));
+  objects_.push_back(&o);
+  return o;
+}
+
+void Engine::on_component_attached(Component& c) {
+  if (!free_component_slots_.empty()) {
+    c.slot_ = free_component_slots_.back();
+    free_component_slots_.pop_back();
+  } else {
+    c.slot_ = static_cast<std::uint32_t>(component_slots_.size());
+    component_slots_.emplace_back();
+  }
+  component_slots_[c.slot_].component = &c;
+  c.serial_ = next_serial_++;
+  components_.push_back(&c);
+  lists_dirty_ = true;
+  if (constructing_ == 0 && c.object_->active_in_hierarchy()) wake_component(c);
+}
+
+Engine::Construction::Construction(Engine& engine)
+    : engine_(engine), first_serial_(engine.next_serial_) {
+  ++engine_.constructing_;
+}
+
+Engine::Construction::~Construction() {
+  if (--engine_.constructing_ == 0) engine_.wake_created_since(first_serial_);
+}
+
+void Engine::wake_created_since(std::uint64_t first_serial) {
+  const std::vector<Object*> created = objects_;
+  for (Object* o : created)
+    if (o->serial_ >= first_serial && !o->removed_ && o->active_in_hierarchy_) wake(*o);
+}
+
+Object& Engine::instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent) {
+  ++constructing_;
+  Object& root = create(t.name, parent);
+  if (t.build) t.build(root);
+  root.set_position(position);
+  root.set_rotation(rotation);
+  --constructing_;
+  if (constructing_ == 0 && root.active_in_hierarchy()) wake(root);
+  return root;
+}
+
+void Engine::wake(Object& root) {
+  std::vector<ComponentRefBase> due;
+  std::vector<Object*> stack{&root};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (o->removed_ || !o->active_in_hierarchy_) continue;
+    for (const auto& c : o->components_)
+      if (!c->awoken_ && !c->removed_) due.emplace_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (const auto& ref : due) {
+    Component* c = ref.get_base();
+    if (c != nullptr && !c->awoken_ && c->object_->active_in_hierarchy()) wake_component(*c);
+  }
+}
+
+void Engine::wake_component(Component& c) {
+  c.awoken_ = true;
+  pending_start_.emplace_back(&c);
+  c.awake();
+}
+
+void Engine::on_activity_changed(Object& root) {
+  lists_dirty_ = true;
+  if (constructing_ == 0 && root.active_in_hierarchy()) wake(root);
+}
+
+void Engine::on_component_enabled(Component&) { lists_dirty_ = true; }
+
+void Engine::on_parent_changed(Object& o, Object*) { on_activity_changed(o); }
+
+void Engine::keep_across_loads(Object& object) {
+  Object* root = &object;
+  while (root->parent_ != nullptr) root = root->parent_;
+  root->keep_across_loads_ = true;
+}
+
+// --- Removal ---
+
+void Engine::remove(Object& object, double delay) {
+  if (object.removed_) return;
+  if (delay <= 0.0) {
+    remove_queue_.push_back(&object);
+  } else {
+    delayed_removals_.push_back({&object, scaled_time_ + delay});
+  }
+}
+
+void Engine::remove_now(Object& object) {
+  if (object.removed_) return;
+  unlink_from_parent(object);
+  remove_tree(object);
+}
+
+void Engine::unlink_from_parent(Object& object) {
+  if (object.parent_ != nullptr && !object.parent_->removed_)
+    std::erase(object.parent_->children_, &object);
+}
+
+void Engine::remove_tree(Object& object) {
+  if (object.removed_) return;
+  for (Object* child : object.children_) remove_tree(*child);
+  for (const auto& c : object.components_) {
+    if (c->removed_) continue;
+    if (c->awoken_) c->on_destroy();
+    c->removed_ = true;
+    ComponentSlot& s = component_slots_[c->slot_];
+    s.component = nullptr;
+    ++s.generation;
+    free_component_slots_.push_back(c->slot_);
+  }
+  object.removed_ = true;
+  ObjectSlot& s = object_slots_[object.slot_];
+  s.object = nullptr;
+  ++s.generation;
+  free_object_slots_.push_back(object.slot_);
+  sweep_needed_ = true;
+  lists_dirty_ = true;
+}
+
+void Engine::sweep_removed() {
+  if (!sweep_needed_) return;
+  sweep_needed_ = false;
+  std::erase_if(objects_, [](Object* o) { return o->removed_; });
+  std::erase_if(components_, [](Component* c) { return c->removed_; });
+  for (auto& list : tagged_) std::erase_if(list, [](Object* o) { return o->removed_; });
+  std::erase_if(pending_start_, [](const ComponentRefBase& r) { return !r; });
+  update_list_.clear();
+  late_update_list_.clear();
+  fixed_update_list_.clear();
+  lists_dirty_ = true;
+  std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->removed_; });
+}
+
+// --- Frame loop ---
+
+void Engine::rebuild_lists() {
+  lists_dirty_ = false;
+  update_list_.clear();
+  late_update_list_.clear();
+  fixed_update_list_.clear();
+  for (Component* c : components_) {
+    if (c->removed_ || !c->active_and_enabled()) continue;
+    if (!(c->skip_ & Component::kUpdate)) update_list_.push_back(c);
+    if (!(c->skip_ & Component::kLateUpdate)) late_update_list_.push_back(c);
+    if (!(c->skip_ & Component::kFixedUpdate)) fixed_update_list_.push_back(c);
+  }
+}
+
+void Engine::run_starts() {
+  if (pending_start_.empty()) return;
+  std::vector<ComponentRefBase> pending;
+  pending.swap(pending_start_);
+  std::vector<ComponentRefBase> later;
+  for (const auto& ref : pending) {
+    Component* c = ref.get_base();
+    if (c == nullptr || c->started_) continue;
+    if (c->active_and_enabled()) {
+      c->started_ = true;
+      c->start();
+    } else {
+      later.push_back(ref);
+    }
+  }
+  pending_start_.insert(pending_start_.begin(), later.begin(), later.end());
+}
+
+void Engine::run_physics_step() {
+  in_physics_step_ = true;
+  if (lists_dirty_) rebuild_lists();
+  for (std::size_t i = 0; i < fixed_update_list_.size(); ++i) {
+    Component* c = fixed_update_list_[i];
+    if (!c->started_ || !c->active_and_enabled()) continue;
+    c->fixed_update();
+    if (c->skip_ & Component::kFixedUpdate) lists_dirty_ = true;
+  }
+  physics_->step(static_cast<float>(kPhysicsStep));
+  in_physics_step_ = false;
+}
+
+void Engine::frame(double dt) {
+  ++frame_;
+  unscaled_delta_ = static_cast<float>(dt);
+  unscaled_time_ += dt;
+  const double scaled = dt * time_scale_;
+  delta_ = static_cast<float>(scaled);
+  scaled_time_ += scaled;
+
+  physics_accumulator_ += scaled;
+  while (physics_accumulator_ + kStepMargin >= kPhysicsStep) {
+    physics_accumulator_ -= kPhysicsStep;
+    run_physics_step();
+  }
+
+  run_starts();
+  if (lists_dirty_) rebuild_lists();
+  for (std::size_t i = 0; i < update_list_.size(); ++i) {
+    Component* c = update_list_[i];
+    if (!c->started_ || !c->active_and_enabled()) continue;
+    c->update();
+    if (c->skip_ & Component::kUpdate) lists_dirty_ = true;
+  }
+
+  sequences_.resume_due();
+
+  if (lists_dirty_) rebuild_lists();
+  for (std::size_t i = 0; i < late_update_list_.size(); ++i) {
+    Component* c = late_update_list_[i];
+    if (!c->started_ || !c->active_and_enabled()) continue;
+    c->late_update();
+    if (c->skip_ & Component::kLateUpdate) lists_dirty_ = true;
+  }
+
+  sequences_.resume_end_of_frame();
+  end_of_frame();
+  input_->end_frame();
+}
+
+void Engine::end_of_frame() {
+  if (!delayed_removals_.empty()) {
+    const double now = scaled_time_ + kStepMargin;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < delayed_removals_.size(); ++i) {
+      DelayedRemoval& d = delayed_removals_[i];
+      if (d.due <= now) {
+        if (Object* o = d.object.get()) remove_queue_.push_back(o);
+      } else if (d.object) {
+        delayed_removals_[kept++] = d;
+      }
+    }
+    delayed_removals_.resize(kept);
+  }
+  // Removal may call hooks that queue more removals: drain until settled.
+  while (!remove_queue_.empty()) {
+    std::vector<Object*> queue;
+    queue.swap(remove_queue_);
+    for (Object* o : queue)
+      if (!o->removed_) remove_now(*o);
+  }
+  sweep_removed();
+  if (scene_load_pending_) do_scene_load();
+}
+
+// --- Scenes ---
+
+void Engine::load_scene(std::string_view name) {
+  const bool known = std::any_of(build_list_.begin(), build_list_.end(),
+                                 [&](const SceneEntry& s) { return s.name == name; });
+  if (!known) {
+    log_.error("Scene '" + std::string(name) + "' is not in the build list");
+    return;
+  }
+  pending_scene_ = std::string(name);
+  scene_load_pending_ = true;
+}
+
+void Engine::load_scene(std::size_t build_index) {
+  if (build_index >= build_list_.size()) {
+    log_.error("Scene #" + std::to_string(build_index) + " is not in the build list");
+    return;
+  }
+  load_scene(build_list_[build_index].name);
+}
+
+void Engine::load_first_scene() {
+  if (build_list_.empty()) return;
+  pending_scene_ = build_list_.front().name;
+  do_scene_load();
+}
+
+void Engine::do_scene_load() {
+  scene_load_pending_ = false;
+  const std::string name = pending_scene_;
+  const auto entry = std::find_if(build_list_.begin(), build_list_.end(),
+                                  [&](const SceneEntry& s) { return s.name == name; });
+  if (entry == build_list_.end()) return;
+
+  const std::vector<Object*> before = objects_;
+  for (Object* o : before)
+    if (o->parent_ == nullptr && !o->removed_ && !o->keep_across_loads_) remove_tree(*o);
+  // Removal hooks may have queued more; they go with the old scene.
+  for (Object* o : remove_queue_)
+    if (!o->removed_) remove_now(*o);
+  remove_queue_.clear();
+  delayed_removals_.erase(
+      std::remove_if(delayed_removals_.begin(), delayed_removals_.end(),
+                     [](const DelayedRemoval& d) { return !d.object; }),
+      delayed_removals_.end());
+  sweep_removed();
+
+  active_scene_ = name;
+  log_.write(TraceKind::SceneLoad, name);
+  {
+    Construction construction(*this);
+    entry->build(*this);
+  }
+  scene_loaded_.raise(name);
+}
+
+}  // namespace gb

@@ -1,0 +1,257 @@
+#pragma once
+// The headless engine: owns the objects of the loaded scene and runs the frame loop.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/event.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/sequence.h"
+#include "platform/settings.h"
+
+namespace gb {
+
+class Input;
+class Physics;
+struct Template;
+
+// A copyable object definition: the builder adds components and children to a fresh root
+// named after the template.
+struct Template {
+  std::string name;
+  std::function<void(Object& root)> build;
+};
+using TemplateRef = std::shared_ptr<const Template>;
+
+struct SceneEntry {
+  std::string name;
+  std::function<void(Engine&)> build;
+};
+
+// Services the engine reaches; the process that owns the engine keeps them alive.
+struct EngineServices {
+  Settings* settings = nullptr;
+  Application* application = nullptr;
+};
+
+class Engine {
+ public:
+  static constexpr double kPhysicsStep = 0.02;
+
+  explicit Engine(EngineServices services);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The engine of the running process.
+  static Engine& current();
+  static bool has_current() { return current_ != nullptr; }
+
+  // --- Services ---
+  Settings& settings() { return *services_.settings; }
+  Application& application() { return *services_.application; }
+  Log& log() { return log_; }
+  Input& input() { return *input_; }
+  Physics& physics() { return *physics_; }
+  SequenceScheduler& sequences() { return sequences_; }
+
+  // --- Time ---
+  std::uint64_t frame_count() const { return frame_; }
+  double time() const { return scaled_time_; }            // scaled game time, seconds
+  double unscaled_time() const { return unscaled_time_; }  // real time, seconds
+  // Scaled seconds of this frame, or of the physics step inside physics callbacks.
+  float delta_time() const;
+  float unscaled_delta_time() const { return unscaled_delta_; }
+  float time_scale() const { return time_scale_; }
+  void set_time_scale(float scale);
+  // Screen sleep time-out in seconds; a negative value means never.
+  float sleep_timeout() const { return sleep_timeout_; }
+  void set_sleep_timeout(float seconds) { sleep_timeout_ = seconds; }
+  float audio_volume() const { return audio_volume_; }
+  void set_audio_volume(float volume) { audio_volume_ = volume; }
+
+  // Runs one frame of `dt` seconds of real time.
+  void frame(double dt);
+
+  // --- Objects ---
+  // Objects made while a construction lives wake (their awake hooks run) when it ends, the
+  // way a scene's objects wake after the whole scene is built. Outside one, a component
+  // added to an active object wakes at once.
+  class Construction {
+   public:
+    explicit Construction(Engine& engine);
+    Construction(const Construction&) = delete;
+    Construction& operator=(const Construction&) = delete;
+    ~Construction();
+
+   private:
+    Engine& engine_;
+    std::uint64_t first_serial_;
+  };
+
+  Object& create(std::string name, Object* parent = nullptr);
+  // Copies a template at a world position and rotation; its components wake at once.
+  Object& instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent = nullptr);
+  // Removes at the end of the frame, or after `delay` seconds of scaled game time.
+  void remove(Object& object, double delay = 0.0);
+  // Removes now: handles read missing at once, the memory goes at the end of the frame.
+  void remove_now(Object& object);
+  void keep_across_loads(Object& object);
+
+  // First active object with the tag, in creation order; costs no scan of untagged objects.
+  Object* find_with_tag(std::string_view tag) const;
+  std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  std::size_t count_with_tag(std::string_view tag) const;
+  // First active object with the name, in creation order.
+  Object* find(std::string_view name) const;
+  // An object by name or by a path of names from a root ("level[2]/key"); inactive too.
+  Object* find_path(std::string_view path) const;
+  // Every live object, in creation order.
+  const std::vector<Object*>& objects() const { return objects_; }
+  template <class T>
+  std::vector<T*> find_components() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->removed_) out.push_back(t);
+    return out;
+  }
+
+  // --- Scenes ---
+  void set_build_list(std::vector<SceneEntry> scenes) { build_list_ = std::move(scenes); }
+  const std::vector<SceneEntry>& build_list() const { return build_list_; }
+  // Requests a load at the end of this frame; an unknown name logs an error and does nothing.
+  void load_scene(std::string_view name);
+  void load_scene(std::size_t build_index);
+  // Loads the first scene of the build list at once (process start).
+  void load_first_scene();
+  const std::string& active_scene() const { return active_scene_; }
+  Event<const std::string&>& scene_loaded() { return scene_loaded_; }
+
+  // --- Process-wide values: one T per engine, made on first use. ---
+  template <class T>
+  T& statics() {
+    const std::size_t id = static_type_id<T>();
+    if (id >= statics_.size()) statics_.resize(id + 1);
+    if (!statics_[id]) statics_[id] = std::make_unique<Holder<T>>();
+    return static_cast<Holder<T>*>(statics_[id].get())->value;
+  }
+
+  // Tags are interned; 0 is the untagged default.
+  TagId tag_id(std::string_view tag);
+  TagId find_tag_id(std::string_view tag) const;
+  const std::string& tag_name(TagId id) const { return tag_names_[id]; }
+
+  // --- Used by objects, components and handles ---
+  Object* resolve_object(std::uint32_t slot, std::uint32_t generation) const;
+  Component* resolve_component(std::uint32_t slot, std::uint32_t generation) const;
+  std::uint32_t object_generation(std::uint32_t slot) const { return object_slots_[slot].generation; }
+  std::uint32_t component_generation(std::uint32_t slot) const {
+    return component_slots_[slot].generation;
+  }
+  void on_component_attached(Component& c);
+  void on_activity_changed(Object& root);
+  void on_component_enabled(Component& c);
+  void on_tag_changed(Object& o, TagId old_tag);
+  void on_parent_changed(Object& o, Object* old_parent);
+  bool sequence_owner_alive(const SequenceOwner& owner) const;
+
+ private:
+  struct StaticBase {
+    virtual ~StaticBase() = default;
+  };
+  template <class T>
+  struct Holder : StaticBase {
+    T value{};
+  };
+  static std::size_t next_static_type_id();
+  template <class T>
+  static std::size_t static_type_id() {
+    static const std::size_t id = next_static_type_id();
+    return id;
+  }
+  struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    Component* component = nullptr;
+    std::uint32_t generation = 1;
+  };
+  struct DelayedRemoval {
+    ObjectRef object;
+    double due;
+  };
+
+  void wake(Object& root);
+  void wake_created_since(std::uint64_t first_serial);
+  void wake_component(Component& c);
+  void run_starts();
+  void rebuild_lists();
+  void run_physics_step();
+  void end_of_frame();
+  void sweep_removed();
+  void do_scene_load();
+  void remove_tree(Object& object);
+  void unlink_from_parent(Object& object);
+
+  static Engine* current_;
+  EngineServices services_;
+  Log log_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Physics> physics_;
+
+  std::uint64_t frame_ = 0;
+  double scaled_time_ = 0.0;
+  double unscaled_time_ = 0.0;
+  double physics_accumulator_ = 0.0;
+  float delta_ = 0.0f;
+  float unscaled_delta_ = 0.0f;
+  float time_scale_ = 1.0f;
+  float sleep_timeout_ = 30.0f;
+  float audio_volume_ = 1.0f;
+  bool in_physics_step_ = false;
+  int constructing_ = 0;
+
+  SequenceScheduler sequences_{&scaled_time_};
+
+  std::vector<ObjectSlot> object_slots_;
+  std::vector<std::uint32_t> free_object_slots_;
+  std::vector<ComponentSlot> component_slots_;
+  std::vector<std::uint32_t> free_component_slots_;
+  std::vector<std::unique_ptr<Object>> owned_;  // every object, alive or awaiting its sweep
+  std::vector<Object*> objects_;               // live objects in creation order
+  std::vector<Component*> components_;         // live components in creation order
+  std::uint64_t next_serial_ = 1;
+
+  std::unordered_map<std::string, TagId> tag_ids_;
+  std::vector<std::string> tag_names_;
+  std::vector<std::vector<Object*>> tagged_;  // per tag, in creation order
+
+  bool lists_dirty_ = true;
+  std::vector<Component*> update_list_;
+  std::vector<Component*> late_update_list_;
+  std::vector<Component*> fixed_update_list_;
+  std::vector<ComponentRefBase> pending_start_;
+  std::vector<Object*> remove_queue_;
+  std::vector<DelayedRemoval> delayed_removals_;
+  bool sweep_needed_ = false;
+
+  std::vector<SceneEntry> build_list_;
+  std::string active_scene_;
+  std::string pending_scene_;
+  bool scene_load_pending_ = false;
+  Event<const std::string&> scene_loaded_;
+
+  std::vector<std::unique_ptr<StaticBase>> statics_;
+};
+
+// Shorthand for the process's engine, for the few static operations that need it.
+inline Engine& engine() { return Engine::current(); }
+
+}  // namespace gb

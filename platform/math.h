@@ -1,0 +1,44 @@
+#pragma once
+// Vectors and rotations of the scene: y is up, z is forward, x is right.
+
+namespace gb {
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+
+  constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+  constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  constexpr Vec3& operator+=(Vec3 o) { return *this = *this + o; }
+  constexpr Vec3& operator-=(Vec3 o) { return *this = *this - o; }
+  constexpr bool operator==(const Vec3&) const = default;
+  float length() const;
+  static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+  static constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+};
+
+inline constexpr Vec3 kUp{0, 1, 0};
+inline constexpr Vec3 kForward{0, 0, 1};
+inline constexpr Vec3 kRight{1, 0, 0};
+
+// Unit quaternion; a positive angle about the up axis turns clockwise seen from above.
+struct Quat {
+  float w = 1, x = 0, y = 0, z = 0;
+
+  static Quat identity() { return {}; }
+  static Quat angle_axis(float degrees, Vec3 axis);
+  // Rotation by Euler angles in degrees, applied z, then x, then y.
+  static Quat euler(float x_deg, float y_deg, float z_deg);
+
+  Quat operator*(const Quat& o) const;
+  Vec3 rotate(Vec3 v) const;
+  Quat inverse() const { return {w, -x, -y, -z}; }
+  // Heading about the up axis in degrees, 0 to 360.
+  float yaw_degrees() const;
+  bool near(const Quat& o, float tolerance = 1e-4f) const;
+};
+
+float lerp(float a, float b, float t);
+
+}  // namespace gb

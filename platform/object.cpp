@@ -1,0 +1,154 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace gb {
+
+// --- Handles ---
+
+ObjectRef::ObjectRef(const Object* object) {
+  if (object == nullptr || object->removed_) return;
+  engine_ = object->engine_;
+  slot_ = object->slot_;
+  generation_ = engine_->object_generation(slot_);
+}
+
+Object* ObjectRef::get() const {
+  return engine_ ? engine_->resolve_object(slot_, generation_) : nullptr;
+}
+
+ComponentRefBase::ComponentRefBase(const Component* component) {
+  if (component == nullptr || component->removed_ || component->object_ == nullptr) return;
+  engine_ = &component->object_->engine();
+  slot_ = component->slot_;
+  generation_ = engine_->component_generation(slot_);
+}
+
+Component* ComponentRefBase::get_base() const {
+  return engine_ ? engine_->resolve_component(slot_, generation_) : nullptr;
+}
+
+// --- Component ---
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  engine().on_component_enabled(*this);
+}
+
+bool Component::active_and_enabled() const {
+  return enabled_ && !removed_ && object_->active_in_hierarchy();
+}
+
+void Component::start_sequence(Sequence sequence) {
+  Engine& e = engine();
+  e.sequences().start(std::move(sequence),
+                      {&e, slot_, e.component_generation(slot_), sequence_epoch_});
+}
+
+// --- Object ---
+
+Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+const std::string& Object::tag() const { return engine_->tag_name(tag_); }
+
+bool Object::compare_tag(std::string_view tag) const { return engine_->tag_name(tag_) == tag; }
+
+void Object::set_tag(std::string_view tag) {
+  const TagId old = tag_;
+  tag_ = engine_->tag_id(tag);
+  if (old != tag_) engine_->on_tag_changed(*this, old);
+}
+
+void Object::set_active(bool active) {
+  if (active_self_ == active || removed_) return;
+  active_self_ = active;
+  refresh_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
+  engine_->on_activity_changed(*this);
+}
+
+void Object::refresh_active_in_hierarchy(bool parent_active) {
+  const bool now = parent_active && active_self_;
+  if (now == active_in_hierarchy_) return;
+  active_in_hierarchy_ = now;
+  // Deactivating ends the sequences of every component below.
+  if (!now)
+    for (auto& c : components_) ++c->sequence_epoch_;
+  for (Object* child : children_) child->refresh_active_in_hierarchy(now);
+}
+
+Object* Object::child(std::size_t index) const {
+  return index < children_.size() ? children_[index] : nullptr;
+}
+
+Object* Object::find_child(std::string_view name) const {
+  for (Object* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+void Object::set_parent(Object* parent) {
+  if (parent == parent_ || parent == this) return;
+  const Vec3 world_position = position();
+  const Quat world_rotation = rotation();
+  Object* old = parent_;
+  if (old) std::erase(old->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  set_position(world_position);
+  set_rotation(world_rotation);
+  refresh_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
+  engine_->on_parent_changed(*this, old);
+}
+
+Vec3 Object::position() const {
+  if (parent_ == nullptr) return local_position_;
+  return parent_->position() + parent_->rotation().rotate(local_position_);
+}
+
+Quat Object::rotation() const {
+  if (parent_ == nullptr) return local_rotation_;
+  return parent_->rotation() * local_rotation_;
+}
+
+void Object::set_position(Vec3 world) {
+  if (parent_ == nullptr) {
+    local_position_ = world;
+    return;
+  }
+  local_position_ = parent_->rotation().inverse().rotate(world - parent_->position());
+}
+
+void Object::set_rotation(Quat world) {
+  local_rotation_ = parent_ == nullptr ? world : parent_->rotation().inverse() * world;
+}
+
+void Object::rotate_about_up(float degrees) {
+  set_rotation(Quat::angle_axis(degrees, kUp) * rotation());
+}
+
+void Object::attach(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  Component& c = *component;
+  components_.push_back(std::move(component));
+  engine_->on_component_attached(c);
+}
+
+bool Object::send_message(std::string_view operation, std::string_view argument) {
+  bool taken = false;
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (!components_[i]->removed_) taken |= components_[i]->invoke(operation, argument);
+  return taken;
+}
+
+std::string Object::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+}  // namespace gb

@@ -1,0 +1,239 @@
+#pragma once
+// Scene objects, their components and the handles that refer to them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sequence.h"
+
+namespace gb {
+
+class Engine;
+class Object;
+class Component;
+
+// Interned tag; 0 is the untagged default.
+using TagId = std::uint32_t;
+
+// A handle to an object: reads as missing once the object has been removed.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(const Object* object);  // NOLINT: a handle is made wherever an object is at hand
+  Object* get() const;
+  Object* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef&) const = default;
+
+ private:
+  Engine* engine_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
+// A handle to a component of type T, with the same missing semantics.
+class ComponentRefBase {
+ public:
+  ComponentRefBase() = default;
+  explicit ComponentRefBase(const Component* component);
+  Component* get_base() const;
+  explicit operator bool() const { return get_base() != nullptr; }
+  bool operator==(const ComponentRefBase&) const = default;
+
+ private:
+  Engine* engine_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
+template <class T>
+class Ref : public ComponentRefBase {
+ public:
+  Ref() = default;
+  Ref(const T* component) : ComponentRefBase(component) {}  // NOLINT
+  T* get() const { return static_cast<T*>(get_base()); }
+  T* operator->() const { return get(); }
+};
+
+// Base of every behaviour. The engine calls the hooks at the moments the frame order fixes;
+// a hook that a component does not override costs one call and is then skipped for good.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // The name that scripts use for this component's type ("vGameController").
+  virtual std::string_view type_name() const = 0;
+  // Runs a bound operation by name; false when the component has no such operation.
+  virtual bool invoke(std::string_view /*operation*/, std::string_view /*argument*/) {
+    return false;
+  }
+
+  Object& object() const { return *object_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool active_and_enabled() const;
+
+  // Starts a timed sequence owned by this component; its first step runs at once. It ends
+  // when it returns, when this component or its object is removed, when the object is
+  // deactivated, or when the scene is left.
+  void start_sequence(Sequence sequence);
+
+  // Hooks.
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() { skip_ |= kUpdate; }
+  virtual void late_update() { skip_ |= kLateUpdate; }
+  virtual void fixed_update() { skip_ |= kFixedUpdate; }
+  virtual void on_trigger_enter(Object& /*other*/) {}
+  virtual void on_trigger_stay(Object& /*other*/) {}
+  virtual void on_trigger_exit(Object& /*other*/) {}
+  virtual void on_collision_enter(Object& /*other*/) {}
+  virtual void on_destroy() {}
+
+ private:
+  friend class Engine;
+  friend class Object;
+  friend class ComponentRefBase;
+  static constexpr std::uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
+
+  Object* object_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint64_t serial_ = 0;        // creation order
+  std::uint32_t sequence_epoch_ = 0;  // bumped to end this component's sequences
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool removed_ = false;
+  std::uint8_t skip_ = 0;
+
+ protected:
+  // Dispatches an operation without arguments by name through a table of member functions.
+  template <class T>
+  static bool dispatch(T& self, std::string_view operation,
+                       std::initializer_list<std::pair<std::string_view, void (T::*)()>> table) {
+    for (const auto& [name, fn] : table) {
+      if (name == operation) {
+        (self.*fn)();
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+
+  TagId tag_id() const { return tag_; }
+  const std::string& tag() const;
+  bool compare_tag(std::string_view tag) const;
+  void set_tag(std::string_view tag);
+
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool active);
+  bool removed() const { return removed_; }
+
+  Object* parent() const { return parent_; }
+  const std::vector<Object*>& children() const { return children_; }
+  Object* child(std::size_t index) const;
+  Object* find_child(std::string_view name) const;
+  // Keeps the world position and rotation.
+  void set_parent(Object* parent);
+
+  Vec3 local_position() const { return local_position_; }
+  Quat local_rotation() const { return local_rotation_; }
+  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_rotation(Quat q) { local_rotation_ = q; }
+  Vec3 position() const;
+  Quat rotation() const;
+  void set_position(Vec3 world);
+  void set_rotation(Quat world);
+  Vec3 forward() const { return rotation().rotate(kForward); }
+  Vec3 right() const { return rotation().rotate(kRight); }
+  Vec3 up() const { return rotation().rotate(kUp); }
+  // Turns the object about the world up axis; positive turns clockwise seen from above.
+  void rotate_about_up(float degrees);
+
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    attach(std::move(component));
+    return ref;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* get() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed_) return t;
+    return nullptr;
+  }
+  // This object or the first one below it, depth first; inactive objects count too.
+  template <class T>
+  T* get_in_children() const {
+    if (T* t = get<T>()) return t;
+    for (Object* c : children_)
+      if (T* t = c->get_in_children<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* get_in_parent() const {
+    for (const Object* o = this; o != nullptr; o = o->parent_)
+      if (T* t = o->get<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void get_all_in_children(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed_) out.push_back(t);
+    for (Object* c : children_) c->get_all_in_children(out);
+  }
+
+  // Calls the hooks of every component that takes the named message.
+  bool send_message(std::string_view operation, std::string_view argument = {});
+
+  // Path of names from the root ("level[2]/key").
+  std::string path() const;
+
+ private:
+  friend class Engine;
+  friend class ObjectRef;
+  Object(Engine& engine, std::string name);
+  void attach(std::unique_ptr<Component> component);
+  void refresh_active_in_hierarchy(bool parent_active);
+
+  Engine* engine_;
+  std::string name_;
+  TagId tag_ = 0;
+  std::uint32_t slot_ = 0;
+  std::uint64_t serial_ = 0;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool removed_ = false;
+  bool keep_across_loads_ = false;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  Vec3 local_position_;
+  Quat local_rotation_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace gb

@@ -1,0 +1,155 @@
+#pragma once
+// Timed sequences: coroutines that wait in scaled game time and end with their owner.
+//
+//   Sequence blink() {
+//     show();
+//     co_await wait_seconds(1.5);   // scaled game time
+//     hide();
+//   }
+//   start_sequence(blink());       // from a component: the first step runs at once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace gb {
+
+class Engine;
+
+// Who a sequence belongs to: the component's slot, generation and sequence epoch.
+struct SequenceOwner {
+  Engine* engine = nullptr;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  std::uint32_t epoch = 0;
+};
+
+// True while the owning component lives, is not removed and its object was not deactivated
+// since the sequence started.
+bool sequence_owner_alive(const SequenceOwner& owner);
+
+class Sequence {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle h) noexcept {
+      auto next = h.promise().continuation;
+      return next ? next : std::noop_coroutine();
+    }
+    void await_resume() noexcept {}
+  };
+
+  struct promise_type {
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+
+    SequenceOwner owner;
+    std::coroutine_handle<> continuation;  // the sequence awaiting this one
+    std::coroutine_handle<> root;          // the outermost sequence, which the scheduler owns
+  };
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Sequence& operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+      reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  ~Sequence() { reset(); }
+
+  Handle release() { return std::exchange(handle_, {}); }
+
+  // Awaiting a sequence runs it as a step of the awaiting one, with the same owner.
+  struct ChildAwaiter {
+    Handle child;
+    bool await_ready() noexcept { return !child || child.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+      auto& p = child.promise();
+      p.owner = parent.promise().owner;
+      p.root = parent.promise().root;
+      p.continuation = parent;
+      return child;
+    }
+    void await_resume() noexcept {}
+  };
+  ChildAwaiter operator co_await() & { return {handle_}; }
+  ChildAwaiter operator co_await() && { return {handle_}; }
+
+ private:
+  void reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+// Keeps the waiting sequences of one engine and resumes them from the frame loop.
+class SequenceScheduler {
+ public:
+  explicit SequenceScheduler(const double* scaled_now) : now_(scaled_now) {}
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+  ~SequenceScheduler() { clear(); }
+
+  // Runs a new sequence's first step for its owner.
+  void start(Sequence sequence, const SequenceOwner& owner);
+  void wait_seconds(Sequence::Handle h, double seconds);
+  void wait_end_of_frame(Sequence::Handle h);
+
+  // Resumes, in the order they began waiting, the sequences whose wait has run out.
+  void resume_due();
+  void resume_end_of_frame();
+  // Ends every waiting sequence.
+  void clear();
+  std::size_t waiting() const { return waiting_.size() + end_of_frame_.size(); }
+
+ private:
+  struct Entry {
+    std::coroutine_handle<> resume;
+    std::coroutine_handle<> root;
+    SequenceOwner owner;
+    double due;
+  };
+  static void run(const Entry& e);
+
+  const double* now_;
+  std::vector<Entry> waiting_;
+  std::vector<Entry> due_;
+  std::vector<Entry> end_of_frame_;
+  std::vector<Entry> end_of_frame_due_;
+};
+
+SequenceScheduler& sequence_scheduler(Engine& engine);
+
+struct WaitSeconds {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const {
+    sequence_scheduler(*h.promise().owner.engine).wait_seconds(h, seconds);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const {
+    sequence_scheduler(*h.promise().owner.engine).wait_end_of_frame(h);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Waits the given seconds of scaled game time.
+inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
+inline WaitEndOfFrame wait_end_of_frame() { return {}; }
+
+}  // namespace gb

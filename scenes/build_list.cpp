@@ -1,0 +1,24 @@
+#include "scenes/build_list.h"
+
+#include "core/keys.h"
+
+namespace gb {
+
+std::vector<SceneEntry> build_list(const GameContent& content) {
+  const GameContent* c = &content;
+  auto entry = [c](std::string_view name, void (*build)(Engine&, const GameContent&)) {
+    return SceneEntry{std::string(name), [c, build](Engine& e) { build(e, *c); }};
+  };
+  return {
+      entry(scenes::kMainMenu, build_main_menu),
+      entry(scenes::kLoadingChar, build_loading_char),
+      entry(scenes::kInappScene, build_inapp_scene),
+      entry(scenes::kLoadingLvl, build_loading_lvl),
+      entry(scenes::kLevelManager, build_level_manager),
+      entry(scenes::kLoading, build_loading),
+      entry(scenes::kMainScene, build_main_scene),
+      entry(scenes::kLoadingMenu, build_loading_menu),
+  };
+}
+
+}  // namespace gb

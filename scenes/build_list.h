@@ -1,0 +1,23 @@
+#pragma once
+// The scenes of the game in build-list order, each with its builder.
+#include <vector>
+
+#include "content/game_content.h"
+#include "platform/engine.h"
+
+namespace gb {
+
+// "MainMenu" comes first: a process starts there. `content` must outlive the engine.
+std::vector<SceneEntry> build_list(const GameContent& content);
+
+// One builder per scene; each creates its objects and fills their settings.
+void build_main_menu(Engine& engine, const GameContent& content);
+void build_loading_char(Engine& engine, const GameContent& content);
+void build_inapp_scene(Engine& engine, const GameContent& content);
+void build_loading_lvl(Engine& engine, const GameContent& content);
+void build_level_manager(Engine& engine, const GameContent& content);
+void build_loading(Engine& engine, const GameContent& content);
+void build_main_scene(Engine& engine, const GameContent& content);
+void build_loading_menu(Engine& engine, const GameContent& content);
+
+}  // namespace gb

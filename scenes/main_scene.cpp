@@ -1,0 +1,7 @@
+#include "scenes/build_list.h"
+
+namespace gb {
+
+void build_main_scene(Engine&, const GameContent&) {}
+
+}  // namespace gb
