@@ -6,7 +6,7 @@
 namespace gb {
 
 void LevelManager::LevelCompleted() {
-  Settings& settings = engine().settings();
+  Settings& settings = Engine::current().settings();
   const int mission = settings.get_int(keys::kCurrentLevel, 0);
   settings.set_int(keys::level(mission), 1);
 }
