@@ -7,6 +7,9 @@ namespace gb {
 class AudioSource : public Component {
  public:
   std::string_view type_name() const override { return "AudioSource"; }
+  void awake() override {
+    if (play_on_awake) play();
+  }
   void play() {
     playing_ = true;
     ++plays_;
@@ -18,6 +21,7 @@ class AudioSource : public Component {
   bool audible() const;
 
   bool loop = false;
+  bool play_on_awake = false;
 
  private:
   bool playing_ = false;

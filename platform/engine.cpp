@@ -329,21 +329,26 @@ void Engine::rebuild_lists() {
 }
 
 void Engine::run_starts() {
-  if (pending_start_.empty()) return;
-  std::vector<ComponentRefBase> pending;
-  pending.swap(pending_start_);
-  std::vector<ComponentRefBase> later;
-  for (const auto& ref : pending) {
-    Component* c = ref.get_base();
-    if (c == nullptr || c->started_) continue;
-    if (c->active_and_enabled()) {
-      c->started_ = true;
-      c->start();
-    } else {
-      later.push_back(ref);
+  // Components woken by a start (an object shown from it) start in the same pass.
+  while (!pending_start_.empty()) {
+    std::vector<ComponentRefBase> pending;
+    pending.swap(pending_start_);
+    std::vector<ComponentRefBase> later;
+    bool started_any = false;
+    for (const auto& ref : pending) {
+      Component* c = ref.get_base();
+      if (c == nullptr || c->started_) continue;
+      if (c->active_and_enabled()) {
+        c->started_ = true;
+        started_any = true;
+        c->start();
+      } else {
+        later.push_back(ref);
+      }
     }
+    pending_start_.insert(pending_start_.begin(), later.begin(), later.end());
+    if (!started_any) break;
   }
-  pending_start_.insert(pending_start_.begin(), later.begin(), later.end());
 }
 
 void Engine::run_physics_step() {

@@ -1,0 +1,85 @@
+#include "menus/Handle.h"
+
+#include "ads/ads_manager.h"
+#include "core/keys.h"
+#include "platform/engine.h"
+
+namespace gb {
+
+namespace {
+void set_shown(const ObjectRef& o, bool shown) {
+  if (o) o->set_active(shown);
+}
+}  // namespace
+
+bool& Handle::vloume() { return gb::engine().statics<Statics>().vloume; }
+bool& Handle::need_bar() { return gb::engine().statics<Statics>().need_bar; }
+
+bool Handle::invoke(std::string_view operation, std::string_view) {
+  return dispatch(*this, operation,
+                  {{"play", &Handle::play},
+                   {"VolumeHandler", &Handle::VolumeHandler},
+                   {"rate_exit", &Handle::rate_exit},
+                   {"rate_yes", &Handle::rate_yes},
+                   {"rate_no_exit", &Handle::rate_no_exit},
+                   {"exit_yes", &Handle::exit_yes},
+                   {"exit_no", &Handle::exit_no},
+                   {"moreapps", &Handle::moreapps}});
+}
+
+void Handle::start() {
+  engine().set_sleep_timeout(-1.0f);
+  // On the first showing the start-up loading panel owns the overlay and takes it down.
+  if (!need_bar()) {
+    set_shown(b_g_img, false);
+    set_shown(loading_img, false);
+  }
+}
+
+void Handle::late_update() {
+  show_sound_faces(vloume());
+  if (Score) Score->text = std::to_string(engine().settings().get_int(keys::kScore, 0));
+}
+
+void Handle::show_sound_faces(bool on) {
+  set_shown(VolumeOn, on);
+  set_shown(VolumeOff, !on);
+}
+
+void Handle::play() { engine().load_scene(scenes::kLoadingChar); }
+
+void Handle::VolumeHandler() {
+  bool& on = vloume();
+  show_sound_faces(!on);
+  engine().set_audio_volume(on ? 0.0f : 1.0f);
+  on = !on;
+}
+
+void Handle::rate_exit() {
+  if (AdsManager* ads = find_ads_manager()) ads->ShowMediumBanner(AdPosition::BottomLeft);
+  set_shown(rate_exit_canvas, true);
+}
+
+void Handle::rate_yes() {
+  engine().application().open_url(store_url);
+  set_shown(rate_exit_canvas, false);
+}
+
+void Handle::rate_no_exit() {
+  set_shown(rate_exit_canvas, false);
+  set_shown(exit_canvas, true);
+}
+
+void Handle::exit_yes() { engine().application().quit(); }
+
+void Handle::exit_no() {
+  if (AdsManager* ads = find_ads_manager()) {
+    ads->ShowInterstitialAd();
+    ads->HideMediumBanner();
+  }
+  set_shown(exit_canvas, false);
+}
+
+void Handle::moreapps() { engine().application().open_url(maker_url); }
+
+}  // namespace gb

@@ -1,0 +1,19 @@
+#pragma once
+// The game's enemy: the kit's enemy character that pays coins and counts toward the mission's
+// kill target when it dies.
+#include "platform/enemy_character.h"
+
+namespace gb {
+
+class EnemyAI : public EnemyCharacter {
+ public:
+  std::string_view type_name() const override { return "EnemyAI"; }
+
+  int score = 100;  // coins paid into "Score" when this enemy dies
+
+ protected:
+  // In place of the kit's regeneration: counts a death once, or regenerates a living enemy.
+  void health_step(float dt) override;
+};
+
+}  // namespace gb

@@ -1,0 +1,17 @@
+#pragma once
+// A mission-complete trigger: records the current mission as completed and goes to the menu.
+#include "platform/object.h"
+
+namespace gb {
+
+class missionComplete : public Component {
+ public:
+  std::string_view type_name() const override { return "missionComplete"; }
+  bool invoke(std::string_view operation, std::string_view) override {
+    return dispatch(*this, operation, {{"LevelComplete", &missionComplete::LevelComplete}});
+  }
+
+  void LevelComplete();
+};
+
+}  // namespace gb

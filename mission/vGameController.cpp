@@ -1,0 +1,307 @@
+#include "mission/vGameController.h"
+
+#include "ads/ads_manager.h"
+#include "core/coins.h"
+#include "core/keys.h"
+#include "core/shared_values.h"
+#include "menus/level_manager.h"
+
+namespace gb {
+
+namespace {
+constexpr float kPausedTimeScale = 0.00001f;
+constexpr double kFailureDelay = 3.0;
+
+void show_interstitial() {
+  if (AdsManager* ads = find_ads_manager()) ads->ShowInterstitialAd();
+}
+void show_medium_banner() {
+  if (AdsManager* ads = find_ads_manager()) ads->ShowMediumBanner(AdPosition::BottomLeft);
+}
+void hide_medium_banner() {
+  if (AdsManager* ads = find_ads_manager()) ads->HideMediumBanner();
+}
+
+// The list entry at an index taken from stored data, or nullptr when it is outside the list.
+template <class T>
+T* entry(std::vector<T>& list, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < list.size()
+             ? &list[static_cast<std::size_t>(index)]
+             : nullptr;
+}
+}  // namespace
+
+bool vGameController::invoke(std::string_view operation, std::string_view) {
+  return dispatch(*this, operation,
+                  {{"Continue", &vGameController::Continue},
+                   {"pause", &vGameController::pause},
+                   {"resume", &vGameController::resume},
+                   {"Restart", &vGameController::Restart},
+                   {"home", &vGameController::home},
+                   {"exit", &vGameController::exit},
+                   {"Rate_now", &vGameController::Rate_now},
+                   {"Next_Level", &vGameController::Next_Level},
+                   {"ResetScene", &vGameController::ResetScene}});
+}
+
+void vGameController::show(const ObjectRef& o, bool shown) {
+  if (Object* object = o.get()) object->set_active(shown);
+}
+
+// --- Mission start ---
+
+void vGameController::start() { begin_mission(); }
+
+void vGameController::begin_mission() {
+  Settings& settings = engine().settings();
+  const int variant = settings.get_int(keys::kCurrentItemInPlay, 0);
+  show_robot(variant);
+
+  Back_music = engine().find_with_tag(tags::kMusic);
+  if (Object* music = Back_music.get())
+    if (auto* audio = music->get<AudioSource>()) audio->stop();
+
+  SharedValues& values = shared();
+  values.enemyscore = 0;
+  values.kill = 0;
+
+  show_level(settings.get_int(keys::kCurrentLevel, 1));
+  show(Instruction_Pannel, true);
+  set_joysticks(false);
+  values.key = false;
+  show(mobile_control, false);
+  anim = Player ? Player->get<Animator>() : nullptr;
+  if (Text* score = Score.get()) score->text = std::to_string(settings.get_int(keys::kScore, 0));
+  show_portrait(settings.get_int(keys::kCurrentItemInPlay, 0));
+
+  scene_token_ = engine().scene_loaded().subscribe(
+      [this](const std::string& scene) { OnLevelFinishedLoading(scene); });
+  subscribed_ = true;
+  watch_hero();
+}
+
+void vGameController::show_robot(int variant) {
+  ObjectRef* hero = entry(Players, variant);
+  if (hero == nullptr) {
+    engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
+                         " is outside the robot list; no robot is shown");
+    return;
+  }
+  Player = *hero;
+  show(Player, true);
+}
+
+void vGameController::show_level(int mission) {
+  ObjectRef* level_object = entry(level, mission - 1);
+  if (level_object == nullptr) {
+    engine().log().error("CurrentLevel " + std::to_string(mission) +
+                         " is outside the mission list; no level is shown");
+    return;
+  }
+  show(*level_object, true);
+}
+
+void vGameController::show_portrait(int variant) {
+  for (int i = 0; i < 3; ++i)
+    if (ObjectRef* p = entry(Player_prof, i)) show(*p, false);
+  if (ObjectRef* p = entry(Player_prof, variant)) {
+    show(*p, true);
+  } else {
+    engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
+                         " has no portrait; none is shown");
+  }
+}
+
+void vGameController::watch_hero() {
+  for (HeroController* controller : engine().find_components<HeroController>()) {
+    if (controller->active_and_enabled()) {
+      watch(*controller);
+      return;
+    }
+  }
+  if (!currentPlayer && playerPrefab && spawnPoint) Spawn(spawnPoint);
+}
+
+void vGameController::watch(HeroController& controller) {
+  if (HeroController* old = currentController.get()) old->on_dead.unsubscribe(death_token_);
+  currentPlayer = &controller.object();
+  currentController = &controller;
+  death_token_ = controller.on_dead.subscribe([this](Object& hero) { OnCharacterDead(hero); });
+}
+
+void vGameController::set_joysticks(bool on) {
+  for (std::string_view tag : {tags::kJoy1, tags::kJoy2, tags::kJoyi})
+    if (Object* joy = engine().find_with_tag(tag))
+      if (auto* image = joy->get<Image>()) image->set_enabled(on);
+}
+
+// --- Every frame ---
+
+void vGameController::late_update() {
+  if (!failed) refresh_health_bar();
+  const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
+  if (mission >= 1 && mission <= keys::kMissionCount) goal_check(mission);
+}
+
+void vGameController::refresh_health_bar() {
+  Image* bar = health_Bar_F.get();
+  if (bar == nullptr || !Player) return;
+  if (auto* hero = Player->get<HeroController>()) bar->fill_amount = hero->current_health / 100.0f;
+}
+
+bool vGameController::needs_key(int mission) {
+  switch (mission) {
+    case 2: case 3: case 9: case 10: case 15: case 16: return true;
+    default: return false;
+  }
+}
+
+void vGameController::goal_check(int mission) {
+  SharedValues& values = shared();
+  if (values.kill != values.enemies_count) return;
+  if (needs_key(mission) && !values.key) return;
+  start_sequence(MC());
+  if (Text* score = Score.get())
+    score->text = std::to_string(engine().settings().get_int(keys::kScore, 0));
+  if (Text* gain = Score_Gain.get()) gain->text = std::to_string(values.enemyscore);
+  values.kill = 0;
+}
+
+// --- Endings ---
+
+Sequence vGameController::MC() {
+  add_coins(engine().settings(), 500);
+  set_joysticks(false);
+  show(bike_canvas, false);
+  LevelManager::LevelCompleted();
+  show(Minimapo, false);
+  co_await wait_seconds(1.5);
+  mission_complete();
+  co_await wait_seconds(1.5);
+  show(particles, true);
+  co_await wait_seconds(1.5);
+  show(canvas_MC, true);
+  show(mobile_control, false);
+}
+
+void vGameController::mission_complete() {
+  if (AudioSource* sound = win_sound.get()) sound->play();
+  if (Animator* animator = anim.get()) animator->play("Victory11");
+}
+
+void vGameController::OnCharacterDead(Object&) { start_sequence(dead(kFailureDelay)); }
+
+Sequence vGameController::dead(double seconds) {
+  failed = true;
+  if (AudioSource* sound = fail_sound.get()) sound->play();
+  co_await wait_seconds(seconds);
+  show(bike_canvas, false);
+  show(Minimapo, false);
+  add_coins(engine().settings(), 300);
+  show(canvas_failed, true);
+  show_medium_banner();
+  shared().kill = 0;
+  if (Text* text = Score_failed.get()) text->text = std::to_string(shared().enemy_kill);
+  const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
+  if (ObjectRef* level_object = entry(level, mission - 1)) {
+    show(*level_object, false);
+  } else {
+    engine().log().error("CurrentLevel " + std::to_string(mission) +
+                         " is outside the mission list; no level is hidden");
+  }
+}
+
+// --- Controls ---
+
+void vGameController::Continue() {
+  if (Object* music = Back_music.get())
+    if (auto* audio = music->get<AudioSource>()) audio->play();
+  show(Instruction_Pannel, false);
+  show_interstitial();
+  show(mobile_control, true);
+  set_joysticks(true);
+}
+
+void vGameController::pause() {
+  show_medium_banner();
+  show(Minimapo, false);
+  show(canvas_Pause, true);
+  engine().set_time_scale(kPausedTimeScale);
+}
+
+void vGameController::resume() {
+  show_interstitial();
+  hide_medium_banner();
+  show(Minimapo, true);
+  engine().set_time_scale(1.0f);
+  show(canvas_Pause, false);
+}
+
+void vGameController::Restart() {
+  show_interstitial();
+  hide_medium_banner();
+  engine().set_time_scale(1.0f);
+  show(canvas_Pause, false);
+  engine().load_scene(scenes::kLoading);
+}
+
+void vGameController::home() {
+  engine().set_time_scale(1.0f);
+  hide_medium_banner();
+  engine().load_scene(scenes::kLoadingMenu);
+}
+
+void vGameController::exit() {
+  engine().set_time_scale(1.0f);
+  hide_medium_banner();
+  engine().application().quit();
+}
+
+void vGameController::Rate_now() {
+  engine().application().open_url(store_page);
+  engine().load_scene(scenes::kLoadingMenu);
+}
+
+void vGameController::Next_Level() {
+  show_interstitial();
+  shared().kill = 0;
+  engine().load_scene(scenes::kLevelManager);
+}
+
+void vGameController::ResetScene() {
+  show_interstitial();
+  engine().load_scene(engine().active_scene());
+}
+
+// --- Hero watch ---
+
+void vGameController::Spawn(ObjectRef) {
+  if (!playerPrefab) return;
+  Object* point = spawnPoint.get();
+  if (point == nullptr) return;
+  Object& hero = engine().instantiate(*playerPrefab, point->position(), point->rotation());
+  currentPlayer = &hero;
+  if (auto* controller = hero.get<HeroController>()) watch(*controller);
+  OnReloadGame.raise();
+}
+
+void vGameController::OnLevelFinishedLoading(const std::string&) {
+  HeroController* watched = currentController.get();
+  if (watched == nullptr || watched->current_health > 0) return;
+  OnReloadGame.raise();
+  for (HeroController* controller : engine().find_components<HeroController>()) {
+    if (controller->active_and_enabled()) {
+      watch(*controller);
+      return;
+    }
+  }
+  if (!currentPlayer && playerPrefab && spawnPoint) Spawn(spawnPoint);
+}
+
+void vGameController::on_destroy() {
+  if (subscribed_) engine().scene_loaded().unsubscribe(scene_token_);
+  if (HeroController* controller = currentController.get())
+    controller->on_dead.unsubscribe(death_token_);
+}
+
+}  // namespace gb

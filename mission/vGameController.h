@@ -1,0 +1,94 @@
+#pragma once
+// The controller of one mission: brings up the chosen robot and mission, holds the briefing,
+// runs the HUD and the goal check every frame, and plays the completion and failure endings.
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/event.h"
+#include "platform/hero_controller.h"
+#include "platform/ui.h"
+
+namespace gb {
+
+class vGameController : public Component {
+ public:
+  std::string_view type_name() const override { return "vGameController"; }
+  bool invoke(std::string_view operation, std::string_view argument) override;
+  void start() override;
+  void late_update() override;
+  void on_destroy() override;
+
+  // Bound to on-screen controls.
+  void Continue();
+  void pause();
+  void resume();
+  void Restart();
+  void home();
+  void exit();
+  void Rate_now();
+  void Next_Level();
+  void ResetScene();
+
+  // Hero watch.
+  void OnCharacterDead(Object& hero);
+  void OnLevelFinishedLoading(const std::string& scene);
+  void Spawn(ObjectRef spawn_point);
+
+  // The endings; each runs its first step at once.
+  Sequence MC();
+  void mission_complete();
+  Sequence dead(double seconds);
+
+  // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
+  void goal_check(int mission);
+  static bool needs_key(int mission);
+
+  // Scene settings.
+  std::vector<ObjectRef> Players;
+  std::vector<ObjectRef> Player_prof;
+  ObjectRef Player;
+  ObjectRef Minimapo;
+  Ref<Animator> anim;
+  std::vector<ObjectRef> level;
+  ObjectRef canvas_failed;
+  ObjectRef canvas_MC;
+  ObjectRef canvas_Pause;
+  Ref<Text> Score;
+  Ref<Text> Score_Gain;
+  Ref<Text> Score_failed;
+  ObjectRef Instruction_Pannel;
+  ObjectRef mobile_control;
+  bool failed = false;
+  ObjectRef bike_canvas;
+  ObjectRef particles;
+  Ref<AudioSource> win_sound;
+  Ref<AudioSource> fail_sound;
+  ObjectRef Back_music;
+  ObjectRef spawnPoint;
+  TemplateRef playerPrefab;
+  Event<> OnReloadGame;
+  ObjectRef currentPlayer;
+  Ref<HeroController> currentController;
+  Ref<Image> health_Bar_F;
+  std::string store_page;  // the game's store page, from the configuration
+
+ private:
+  void begin_mission();
+  void show_robot(int variant);
+  void show_level(int mission);
+  void show_portrait(int variant);
+  void watch_hero();
+  void watch(HeroController& controller);
+  void set_joysticks(bool on);
+  void refresh_health_bar();
+  static void show(const ObjectRef& o, bool shown);
+
+  Event<const std::string&>::Token scene_token_ = 0;
+  bool subscribed_ = false;
+  Event<Object&>::Token death_token_ = 0;
+};
+
+}  // namespace gb

@@ -1,0 +1,340 @@
+#include "platform/headless/sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace gb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The checkpointer wakes this often, or sooner once this many writes have piled up.
+constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
+constexpr std::uint64_t kCheckpointBatch = 512;
+// How long a call waits for another process that holds the write lock.
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)"
+    ") STRICT, WITHOUT ROWID";
+
+enum class FileState { Missing, Empty, Database };
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+[[noreturn]] void refuse(const fs::path& path, const std::string& why) {
+  throw StoreError("Store file " + quoted(path) + " " + why);
+}
+
+std::uint32_t read_big_endian(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+         (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+// Looks at the file with plain reads before SQLite touches it: opening a foreign database
+// could roll back its journal or checkpoint its log, and neither is ours to do.
+FileState inspect(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return FileState::Missing;
+  if (error) refuse(path, "cannot be read: " + error.message());
+  if (fs::is_directory(status)) refuse(path, "is a directory, not a gearbots store");
+  if (!fs::is_regular_file(status)) refuse(path, "is not a regular file, not a gearbots store");
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) refuse(path, std::string("cannot be read: ") + std::strerror(errno));
+  std::array<unsigned char, 100> header{};
+  std::size_t got = 0;
+  while (got < header.size()) {
+    const ssize_t n = ::read(fd, header.data() + got, header.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int saved = errno;
+      ::close(fd);
+      refuse(path, std::string("cannot be read: ") + std::strerror(saved));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+
+  // An empty file is a store whose creation was cut short: there is nothing in it to lose.
+  if (got == 0) return FileState::Empty;
+  static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+  if (got < header.size() || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
+    refuse(path, "is not a gearbots store: it is not an SQLite database");
+  const std::uint32_t id = read_big_endian(header.data() + 68);
+  if (id != static_cast<std::uint32_t>(SqliteStore::kApplicationId))
+    refuse(path, "is not a gearbots store: it is an SQLite database of another program "
+                 "(application id " + std::to_string(id) + ")");
+  return FileState::Database;
+}
+
+// Resets a cached statement on every way out of a call.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+int bind_key(sqlite3_stmt* statement, std::string_view key) {
+  // The statement is reset before the call returns, so the text need not be copied.
+  return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
+  const FileState state = inspect(path_);
+  try {
+    if (state == FileState::Missing && path_.has_parent_path()) {
+      std::error_code error;
+      fs::create_directories(path_.parent_path(), error);
+      if (error)
+        refuse(path_, "cannot be created: its folder " + quoted(path_.parent_path()) +
+                          " cannot be made (" + error.message() + ")");
+    }
+    open_main(state == FileState::Missing);
+    if (state != FileState::Database) set_up_if_empty();
+    check_ours();
+    prepare_statements();
+    start_checkpointer();
+  } catch (...) {
+    close_all();
+    throw;
+  }
+}
+
+SqliteStore::~SqliteStore() { close_all(); }
+
+void SqliteStore::fail(const std::string& what) const {
+  const char* reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+  throw StoreError("Store file " + quoted(path_) + " " + what + ": " + reason);
+}
+
+void SqliteStore::open_main(bool create) {
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+    fail(create ? "cannot be created" : "cannot be opened");
+  // SQLite quietly falls back to reading only when the file is write-protected.
+  if (sqlite3_db_readonly(db_, "main") == 1) refuse(path_, "cannot be written (read-only)");
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+// Marks a new (or empty) file as ours in one transaction, so a file is either empty or complete.
+void SqliteStore::set_up_if_empty() {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail("cannot be set up");
+  sqlite3_stmt* count = nullptr;
+  bool empty = false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW)
+    empty = sqlite3_column_int64(count, 0) == 0;
+  sqlite3_finalize(count);
+  if (!empty) {
+    // Someone else set it up meanwhile; check_ours() decides whether it is ours.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  const std::string setup = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " +
+                            kCreateSchema + "; COMMIT";
+  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    refuse(path_, "cannot be set up: " + reason);
+  }
+}
+
+void SqliteStore::check_ours() {
+  auto pragma = [&](const char* sql) -> std::int64_t {
+    sqlite3_stmt* s = nullptr;
+    std::int64_t value = 0;
+    const bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK &&
+                    sqlite3_step(s) == SQLITE_ROW;
+    if (ok) value = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    if (!ok) fail("cannot be read");
+    return value;
+  };
+  if (pragma("PRAGMA application_id") != kApplicationId)
+    refuse(path_, "is not a gearbots store: it is an SQLite database of another program");
+  const std::int64_t version = pragma("PRAGMA user_version");
+  if (version > kSchemaVersion)
+    refuse(path_, "was written by a newer gearbots (store version " + std::to_string(version) +
+                      ", this one reads " + std::to_string(kSchemaVersion) + ")");
+  if (version < 1)
+    refuse(path_, "is not a gearbots store: it carries no store version");
+  sqlite3_stmt* probe = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings LIMIT 0", -1, &probe,
+                                    nullptr);
+  sqlite3_finalize(probe);
+  if (rc != SQLITE_OK) refuse(path_, "is not a gearbots store: it has no settings table");
+
+  // Only now that the file is known to be ours does anything change how it is written.
+  sqlite3_stmt* mode = nullptr;
+  std::string journal;
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW)
+    journal = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+  sqlite3_finalize(mode);
+  if (journal != "wal") refuse(path_, "cannot use a write-ahead journal (got '" + journal + "')");
+  // In WAL mode NORMAL writes each commit to the journal file before returning, which a killed
+  // process cannot undo; only a power cut can lose the latest commits (never corrupting).
+  if (sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail("cannot be set up");
+  // Checkpoints happen on the background thread, never inside a write.
+  sqlite3_wal_autocheckpoint(db_, 0);
+}
+
+void SqliteStore::prepare_statements() {
+  auto prepare = [&](const char* sql, sqlite3_stmt*& out) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) != SQLITE_OK)
+      fail("cannot be used");
+  };
+  prepare("SELECT value FROM settings WHERE key = ?1", select_);
+  prepare(
+      "INSERT INTO settings (key, value) VALUES (?1, ?2)"
+      " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+      upsert_);
+  prepare("DELETE FROM settings WHERE key = ?1", delete_one_);
+  prepare("DELETE FROM settings", delete_all_);
+}
+
+void SqliteStore::start_checkpointer() {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  if (sqlite3_open_v2(path_.c_str(), &checkpoint_db_, flags, nullptr) != SQLITE_OK) {
+    const std::string reason =
+        checkpoint_db_ != nullptr ? sqlite3_errmsg(checkpoint_db_) : "out of memory";
+    refuse(path_, "cannot be opened for checkpoints: " + reason);
+  }
+  sqlite3_wal_autocheckpoint(checkpoint_db_, 0);
+  checkpointer_ = std::thread([this] { checkpoint_loop(); });
+}
+
+void SqliteStore::checkpoint_loop() {
+  std::uint64_t seen = 0;
+  bool behind = false;
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, kCheckpointPeriod,
+                   [&] { return stopping_ || writes_.load() - seen >= kCheckpointBatch; });
+    if (stopping_) break;
+    const std::uint64_t now = writes_.load();
+    if (now == seen && !behind) continue;
+    seen = now;
+    lock.unlock();
+    int logged = 0;
+    int copied = 0;
+    // PASSIVE takes no lock that a writer needs; a busy database is tried again next time.
+    const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             &logged, &copied);
+    behind = rc != SQLITE_OK || copied < logged;
+    lock.lock();
+  }
+}
+
+void SqliteStore::stop_checkpointer() {
+  if (!checkpointer_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteStore::close_all() noexcept {
+  stop_checkpointer();
+  for (sqlite3_stmt** s : {&select_, &upsert_, &delete_one_, &delete_all_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  sqlite3_close(checkpoint_db_);
+  checkpoint_db_ = nullptr;
+  // The last connection to close copies the journal back into the file and deletes it.
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SqliteStore::note_write() {
+  if ((writes_.fetch_add(1, std::memory_order_relaxed) + 1) % kCheckpointBatch == 0)
+    wake_.notify_one();
+}
+
+void SqliteStore::run_write(sqlite3_stmt* statement) {
+  if (sqlite3_step(statement) != SQLITE_DONE) fail("could not be written");
+  note_write();
+}
+
+std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
+  StatementUse use(select_);
+  if (bind_key(select_, key) != SQLITE_OK) fail("could not be read");
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) fail("could not be read");
+  // The table's CHECK keeps values in range; clamp anyway rather than trust the file.
+  const std::int64_t value = sqlite3_column_int64(select_, 0);
+  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value < lo ? lo : value > hi ? hi : value);
+}
+
+std::int32_t SqliteStore::get_int(std::string_view key, std::int32_t fallback) {
+  return find(key).value_or(fallback);
+}
+
+void SqliteStore::set_int(std::string_view key, std::int32_t value) {
+  StatementUse use(upsert_);
+  if (bind_key(upsert_, key) != SQLITE_OK || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK)
+    fail("could not be written");
+  run_write(upsert_);
+}
+
+void SqliteStore::remove(std::string_view key) {
+  StatementUse use(delete_one_);
+  if (bind_key(delete_one_, key) != SQLITE_OK) fail("could not be written");
+  run_write(delete_one_);
+}
+
+void SqliteStore::delete_all() {
+  StatementUse use(delete_all_);
+  run_write(delete_all_);
+}
+
+fs::path default_store_path() {
+  // Relative values are invalid by the base-directory convention and are ignored.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && fs::path(data).is_absolute())
+    return fs::path(data) / "gearbots" / "settings.db";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0')
+    throw StoreError(
+        "Cannot find a place for the store file: neither XDG_DATA_HOME nor HOME is set "
+        "(give a file with --store PATH)");
+  return fs::path(home) / ".local" / "share" / "gearbots" / "settings.db";
+}
+
+}  // namespace gb

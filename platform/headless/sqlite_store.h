@@ -1,0 +1,82 @@
+#pragma once
+// Stored settings in an SQLite file: one committed write per call, durable against the process
+// being killed once the call returns. A background thread checkpoints the journal so that no
+// write on the caller's thread waits for one.
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/headless/store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gb {
+
+// A store file that cannot be opened, is not ours, or fails a read or write. The message names
+// the file and says why.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqliteStore : public Store {
+ public:
+  // Marks a file as ours (PRAGMA application_id): "GBST".
+  static constexpr std::int32_t kApplicationId = 0x47425354;
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens the store at `path`, creating it and its folders when missing. An empty file counts
+  // as a store whose creation was cut short and is set up. Throws StoreError for anything that
+  // is not a gearbots store; such a file is left exactly as it was.
+  explicit SqliteStore(std::filesystem::path path);
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+  ~SqliteStore() override;
+
+  std::int32_t get_int(std::string_view key, std::int32_t fallback) override;
+  void set_int(std::string_view key, std::int32_t value) override;
+  void delete_all() override;
+  std::optional<std::int32_t> find(std::string_view key) override;
+  void remove(std::string_view key) override;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  void open_main(bool create);
+  void set_up_if_empty();
+  void check_ours();
+  void prepare_statements();
+  void start_checkpointer();
+  void stop_checkpointer();
+  void checkpoint_loop();
+  void run_write(sqlite3_stmt* statement);
+  void note_write();
+  [[noreturn]] void fail(const std::string& what) const;
+  void close_all() noexcept;
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_one_ = nullptr;
+  sqlite3_stmt* delete_all_ = nullptr;
+
+  // The checkpointer has a connection of its own; writes only bump the counter.
+  sqlite3* checkpoint_db_ = nullptr;
+  std::thread checkpointer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::atomic<std::uint64_t> writes_{0};
+};
+
+// `$XDG_DATA_HOME/gearbots/settings.db`, else `~/.local/share/gearbots/settings.db`. Throws
+// StoreError when neither variable gives a place.
+std::filesystem::path default_store_path();
+
+}  // namespace gb

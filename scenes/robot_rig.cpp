@@ -1,0 +1,7 @@
+#include "scenes/main_scene_parts.h"
+
+namespace gb {
+
+void build_robot_rig(Engine&, const GameContent&, MainSceneParts&) {}
+
+}  // namespace gb
