@@ -28,14 +28,14 @@ JsonField JsonField::operator[](const std::string& key) const {
   const std::string sub = path_.empty() ? key : path_ + "." + key;
   if (!value_->is_object()) fail("an object with the field \"" + key + "\"");
   auto it = value_->find(key);
-  if (it == value_->end()) JsonField(root_, value_, file_, sub).fail("a value (field is missing)");
+  if (it == value_->end()) JsonField(root_, value_, file_, sub).fail("a value, but the field is missing");
   return JsonField(root_, &*it, file_, sub);
 }
 
 JsonField JsonField::operator[](std::size_t index) const {
   const std::string sub = path_ + "[" + std::to_string(index) + "]";
   if (!value_->is_array() || index >= value_->size())
-    JsonField(root_, value_, file_, sub).fail("an array element (index out of range)");
+    JsonField(root_, value_, file_, sub).fail("an array element, but the index is out of range");
   return JsonField(root_, &(*value_)[index], file_, sub);
 }
 

@@ -4,6 +4,8 @@
 
 namespace gb {
 
-std::string_view BG_Load::target_scene() const { return scenes::kInappScene; }
+std::string_view BG_Load::target_scene() const {
+  return scenes::kInappScene;
+}
 
 }  // namespace gb

@@ -12,8 +12,12 @@ void set_shown(const ObjectRef& o, bool shown) {
 }
 }  // namespace
 
-bool& Handle::vloume() { return gb::engine().statics<Statics>().vloume; }
-bool& Handle::need_bar() { return gb::engine().statics<Statics>().need_bar; }
+bool& Handle::vloume() {
+  return gb::engine().statics<Statics>().vloume;
+}
+bool& Handle::need_bar() {
+  return gb::engine().statics<Statics>().need_bar;
+}
 
 bool Handle::invoke(std::string_view operation, std::string_view) {
   return dispatch(*this, operation,
@@ -46,7 +50,9 @@ void Handle::show_sound_faces(bool on) {
   set_shown(VolumeOff, !on);
 }
 
-void Handle::play() { engine().load_scene(scenes::kLoadingChar); }
+void Handle::play() {
+  engine().load_scene(scenes::kLoadingChar);
+}
 
 void Handle::VolumeHandler() {
   bool& on = vloume();
@@ -70,7 +76,9 @@ void Handle::rate_no_exit() {
   set_shown(exit_canvas, true);
 }
 
-void Handle::exit_yes() { engine().application().quit(); }
+void Handle::exit_yes() {
+  engine().application().quit();
+}
 
 void Handle::exit_no() {
   if (AdsManager* ads = find_ads_manager()) {
@@ -80,6 +88,8 @@ void Handle::exit_no() {
   set_shown(exit_canvas, false);
 }
 
-void Handle::moreapps() { engine().application().open_url(maker_url); }
+void Handle::moreapps() {
+  engine().application().open_url(maker_url);
+}
 
 }  // namespace gb

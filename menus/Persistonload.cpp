@@ -4,6 +4,8 @@
 
 namespace gb {
 
-void Persistonload::start() { engine().keep_across_loads(object()); }
+void Persistonload::start() {
+  engine().keep_across_loads(object());
+}
 
 }  // namespace gb

@@ -4,6 +4,8 @@
 
 namespace gb {
 
-void TimeScaleSetting::SetMyTimeScale() { engine().set_time_scale(kNearStandstill); }
+void TimeScaleSetting::SetMyTimeScale() {
+  engine().set_time_scale(kNearStandstill);
+}
 
 }  // namespace gb

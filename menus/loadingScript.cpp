@@ -5,6 +5,8 @@
 
 namespace gb {
 
-void loadingScript::start() { engine().load_scene(scenes::kMainScene); }
+void loadingScript::start() {
+  engine().load_scene(scenes::kMainScene);
+}
 
 }  // namespace gb

@@ -4,6 +4,8 @@
 
 namespace gb {
 
-std::string_view loading_Lvl::target_scene() const { return scenes::kLevelManager; }
+std::string_view loading_Lvl::target_scene() const {
+  return scenes::kLevelManager;
+}
 
 }  // namespace gb

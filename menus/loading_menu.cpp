@@ -4,6 +4,8 @@
 
 namespace gb {
 
-std::string_view loading_menu::target_scene() const { return scenes::kMainMenu; }
+std::string_view loading_menu::target_scene() const {
+  return scenes::kMainMenu;
+}
 
 }  // namespace gb

@@ -4,7 +4,9 @@
 
 namespace gb {
 
-singleton* singleton::Instance() { return gb::engine().statics<Statics>().instance.get(); }
+singleton* singleton::Instance() {
+  return gb::engine().statics<Statics>().instance.get();
+}
 
 void singleton::awake() {
   Ref<singleton>& instance = engine().statics<Statics>().instance;

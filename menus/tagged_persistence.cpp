@@ -9,6 +9,8 @@ void TaggedPersistence::awake() {
   if (engine().count_with_tag(self.tag()) > 1) engine().remove_now(self);
 }
 
-void TaggedPersistence::start() { engine().keep_across_loads(object()); }
+void TaggedPersistence::start() {
+  engine().keep_across_loads(object());
+}
 
 }  // namespace gb

@@ -1,6 +1,5 @@
 #include "menus/timed_loading_screen.h"
 
-
 #include "ads/ads_manager.h"
 #include "platform/engine.h"
 

@@ -1,6 +1,7 @@
 // "MainScene": one mission, with every robot's hero and every mission's level object.
 #include "core/keys.h"
 #include "mission/MissonStatements.h"
+#include "mission/missionComplete.h"
 #include "mission/vGameController.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -108,6 +109,8 @@ void build_main_scene(Engine& engine, const GameContent& content) {
   Object& controller_object = make_object(engine, "GameController", nullptr);
   vGameController& gc = controller_object.add<vGameController>();
   gc.store_page = content.info.store_url;
+  // Reached by scripts and tools; no control of the mission screens is bound to it.
+  controller_object.add<missionComplete>();
   parts.controller = &gc;
 
   build_heroes(engine, parts);

@@ -32,7 +32,9 @@ constexpr const char* kCreateSchema =
 
 enum class FileState { Missing, Empty, Database };
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
 
 [[noreturn]] void refuse(const fs::path& path, const std::string& why) {
   throw StoreError("Store file " + quoted(path) + " " + why);
@@ -77,8 +79,10 @@ FileState inspect(const fs::path& path) {
     refuse(path, "is not a gearbots store: it is not an SQLite database");
   const std::uint32_t id = read_big_endian(header.data() + 68);
   if (id != static_cast<std::uint32_t>(SqliteStore::kApplicationId))
-    refuse(path, "is not a gearbots store: it is an SQLite database of another program "
-                 "(application id " + std::to_string(id) + ")");
+    refuse(path,
+           "is not a gearbots store: it is an SQLite database of another program "
+           "(application id " +
+               std::to_string(id) + ")");
   return FileState::Database;
 }
 
@@ -125,7 +129,9 @@ SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
   }
 }
 
-SqliteStore::~SqliteStore() { close_all(); }
+SqliteStore::~SqliteStore() {
+  close_all();
+}
 
 void SqliteStore::fail(const std::string& what) const {
   const char* reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
@@ -173,8 +179,8 @@ void SqliteStore::check_ours() {
   auto pragma = [&](const char* sql) -> std::int64_t {
     sqlite3_stmt* s = nullptr;
     std::int64_t value = 0;
-    const bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK &&
-                    sqlite3_step(s) == SQLITE_ROW;
+    const bool ok =
+        sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
     if (ok) value = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
     if (!ok) fail("cannot be read");
@@ -186,11 +192,10 @@ void SqliteStore::check_ours() {
   if (version > kSchemaVersion)
     refuse(path_, "was written by a newer gearbots (store version " + std::to_string(version) +
                       ", this one reads " + std::to_string(kSchemaVersion) + ")");
-  if (version < 1)
-    refuse(path_, "is not a gearbots store: it carries no store version");
+  if (version < 1) refuse(path_, "is not a gearbots store: it carries no store version");
   sqlite3_stmt* probe = nullptr;
-  const int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings LIMIT 0", -1, &probe,
-                                    nullptr);
+  const int rc =
+      sqlite3_prepare_v2(db_, "SELECT key, value FROM settings LIMIT 0", -1, &probe, nullptr);
   sqlite3_finalize(probe);
   if (rc != SQLITE_OK) refuse(path_, "is not a gearbots store: it has no settings table");
 
@@ -285,17 +290,21 @@ void SqliteStore::note_write() {
     wake_.notify_one();
 }
 
-void SqliteStore::run_write(sqlite3_stmt* statement) {
-  if (sqlite3_step(statement) != SQLITE_DONE) fail("could not be written");
+void SqliteStore::fail_on(std::string_view key, const char* what) const {
+  fail(std::string(what) + " (key '" + std::string(key) + "')");
+}
+
+void SqliteStore::run_write(sqlite3_stmt* statement, std::string_view key, const char* what) {
+  if (sqlite3_step(statement) != SQLITE_DONE) fail_on(key, what);
   note_write();
 }
 
 std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
   StatementUse use(select_);
-  if (bind_key(select_, key) != SQLITE_OK) fail("could not be read");
+  if (bind_key(select_, key) != SQLITE_OK) fail_on(key, "could not be read");
   const int rc = sqlite3_step(select_);
   if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) fail("could not be read");
+  if (rc != SQLITE_ROW) fail_on(key, "could not be read");
   // The table's CHECK keeps values in range; clamp anyway rather than trust the file.
   const std::int64_t value = sqlite3_column_int64(select_, 0);
   constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
@@ -309,25 +318,29 @@ std::int32_t SqliteStore::get_int(std::string_view key, std::int32_t fallback) {
 
 void SqliteStore::set_int(std::string_view key, std::int32_t value) {
   StatementUse use(upsert_);
+  constexpr const char* what = "could not be written";
   if (bind_key(upsert_, key) != SQLITE_OK || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK)
-    fail("could not be written");
-  run_write(upsert_);
+    fail_on(key, what);
+  run_write(upsert_, key, what);
 }
 
 void SqliteStore::remove(std::string_view key) {
   StatementUse use(delete_one_);
-  if (bind_key(delete_one_, key) != SQLITE_OK) fail("could not be written");
-  run_write(delete_one_);
+  constexpr const char* what = "could not be removed";
+  if (bind_key(delete_one_, key) != SQLITE_OK) fail_on(key, what);
+  run_write(delete_one_, key, what);
 }
 
 void SqliteStore::delete_all() {
   StatementUse use(delete_all_);
-  run_write(delete_all_);
+  if (sqlite3_step(delete_all_) != SQLITE_DONE) fail("could not be cleared");
+  note_write();
 }
 
 fs::path default_store_path() {
   // Relative values are invalid by the base-directory convention and are ignored.
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && fs::path(data).is_absolute())
+  if (const char* data = std::getenv("XDG_DATA_HOME");
+      data && *data && fs::path(data).is_absolute())
     return fs::path(data) / "gearbots" / "settings.db";
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0')

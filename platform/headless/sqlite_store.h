@@ -54,9 +54,10 @@ class SqliteStore : public Store {
   void start_checkpointer();
   void stop_checkpointer();
   void checkpoint_loop();
-  void run_write(sqlite3_stmt* statement);
+  void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
   void note_write();
   [[noreturn]] void fail(const std::string& what) const;
+  [[noreturn]] void fail_on(std::string_view key, const char* what) const;
   void close_all() noexcept;
 
   std::filesystem::path path_;

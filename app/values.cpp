@@ -1,0 +1,108 @@
+#include "app/values.h"
+
+#include "app/words.h"
+#include "app/world.h"
+#include "core/shared_values.h"
+#include "platform/hero_controller.h"
+#include "platform/physics.h"
+
+namespace gb {
+
+std::string Value::str() const {
+  switch (kind) {
+    case Kind::Number: return format_number(number);
+    case Kind::Bool: return flag ? "true" : "false";
+    case Kind::Text: return text;
+  }
+  return {};
+}
+
+namespace {
+
+SharedValues& shared_of(Engine& e) { return e.statics<SharedValues>(); }
+
+Value sleep_timeout(Engine& e) {
+  const float t = e.sleep_timeout();
+  return t < 0 ? Value::of_text("never") : Value::of_number(t);
+}
+
+Vec3 hero_position(Engine& e) { return require_hero(e).object().position(); }
+
+Value hero_gravity(Engine& e) {
+  const Rigidbody* body = require_hero(e).rigidbody();
+  if (body == nullptr) throw Unmet("the hero has no rigid body");
+  return Value::of_bool(body->use_gravity);
+}
+
+// Values of parts that are not in this build have no reader yet: a script naming them is
+// stopped when it is read, not silently skipped.
+constexpr Value (*kNotBuilt)(Engine&) = nullptr;
+
+const std::vector<ValueDef> kValues = {
+    // The shared mission values.
+    {"kill", ValueType::Number, [](Engine& e) { return Value::of_number(shared_of(e).kill); }},
+    {"enemy_kill", ValueType::Number,
+     [](Engine& e) { return Value::of_number(shared_of(e).enemy_kill); }},
+    {"enemyscore", ValueType::Number,
+     [](Engine& e) { return Value::of_number(shared_of(e).enemyscore); }},
+    {"enemies_count", ValueType::Number,
+     [](Engine& e) { return Value::of_number(shared_of(e).enemies_count); }},
+    {"key", ValueType::Bool, [](Engine& e) { return Value::of_bool(shared_of(e).key); }},
+    {"active_enemies", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(shared_of(e).active_enemies); }},
+    {"continuehogya", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(shared_of(e).continuehogya); }},
+    {"bike_active", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(shared_of(e).bike_active); }},
+    {"increasehealth", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(shared_of(e).increasehealth); }},
+    // Statics of single components.
+    {"current_car_No", ValueType::Number, kNotBuilt},
+    {"vloume", ValueType::Bool, kNotBuilt},
+    {"need_bar", ValueType::Bool, kNotBuilt},
+    // Advertising.
+    {"Instatitaed", ValueType::Bool, kNotBuilt},
+    {"ADSDKINITILIZED", ValueType::Bool, kNotBuilt},
+    {"BackupADINITIALIZED", ValueType::Bool, kNotBuilt},
+    {"rewardName", ValueType::Text, kNotBuilt},
+    {"CurrentPositionForBanner", ValueType::Text, kNotBuilt},
+    // The remote switches.
+    {"RemoteConfig.Banner", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.Interstitial", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.MediumBanner", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.Rewarded", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.Rewarded_Interstitial", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.CP_small", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.CP_big", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.AppOpenAd", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.ConsentMessage", ValueType::Bool, kNotBuilt},
+    // The engine.
+    {"timeScale", ValueType::Number, [](Engine& e) { return Value::of_number(e.time_scale()); }},
+    {"volume", ValueType::Number, [](Engine& e) { return Value::of_number(e.audio_volume()); }},
+    {"sleepTimeout", ValueType::Seconds, sleep_timeout},
+    // The active hero.
+    {"hero.health", ValueType::Number,
+     [](Engine& e) { return Value::of_number(require_hero(e).current_health); }},
+    {"hero.stamina", ValueType::Number,
+     [](Engine& e) { return Value::of_number(require_hero(e).current_stamina); }},
+    {"hero.x", ValueType::Number, [](Engine& e) { return Value::of_number(hero_position(e).x); }},
+    {"hero.y", ValueType::Number, [](Engine& e) { return Value::of_number(hero_position(e).y); }},
+    {"hero.z", ValueType::Number, [](Engine& e) { return Value::of_number(hero_position(e).z); }},
+    {"hero.grounded", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(require_hero(e).is_grounded); }},
+    {"hero.gravity", ValueType::Bool, hero_gravity},
+    // The flight extension's `isFlying` flag, read from its controller once it is built.
+    {"hero.isFlying", ValueType::Bool, kNotBuilt},
+};
+
+}  // namespace
+
+const std::vector<ValueDef>& value_table() { return kValues; }
+
+const ValueDef* find_value(std::string_view name) {
+  for (const ValueDef& v : kValues)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+
+}  // namespace gb

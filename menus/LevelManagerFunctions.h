@@ -1,0 +1,22 @@
+#pragma once
+// Progress operations for the mission list: wipe everything, or open the next mission.
+#include "platform/object.h"
+
+namespace gb {
+
+class LevelManagerFunctions : public Component {
+ public:
+  std::string_view type_name() const override { return "LevelManagerFunctions"; }
+  bool invoke(std::string_view operation, std::string_view) override {
+    return dispatch(*this, operation,
+                    {{"ResetLevel", &LevelManagerFunctions::ResetLevel},
+                     {"NextLevelOpen", &LevelManagerFunctions::NextLevelOpen}});
+  }
+
+  // Deletes every stored setting (a fresh install) and reloads the mission list.
+  void ResetLevel();
+  // "CurrentLevel" + 1, marks that mission completed, reloads the mission list.
+  void NextLevelOpen();
+};
+
+}  // namespace gb

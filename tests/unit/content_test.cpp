@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "content/game_content.h"
+#include "content/json_reader.h"
+#include "core/coins.h"
+
+namespace gb {
+namespace {
+
+class ContentFile : public ::testing::Test {
+ protected:
+  std::filesystem::path write(const std::string& text) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gearbots-content-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "missions.json";
+    std::ofstream(file) << text;
+    return file;
+  }
+  std::string error_of(const std::string& text) {
+    try {
+      load_missions(write(text));
+    } catch (const ContentError& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+};
+
+TEST_F(ContentFile, ShippedContentLoads) {
+  const GameContent c = load_game_content(content_dir());
+  EXPECT_EQ(c.missions.missions.size(), 20u);
+  EXPECT_EQ(c.robots.robots.size(), 4u);
+  for (const MissionContent& m : c.missions.missions) EXPECT_GE(m.kill_target, 1);
+}
+
+TEST_F(ContentFile, ErrorsNameFileFieldAndExpectation) {
+  struct Case {
+    std::string json;
+    std::string expected_tail;
+  };
+  const std::string mission =
+      R"({"kill_target": 2, "briefing": "b", "start_position": [0,0,0], "enemies": []})";
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += (i ? "," : "") + mission;
+  const Case cases[] = {
+      {"{}", "missions: expected a value, but the field is missing"},
+      {"[1]", "(top level): expected an object with the field \"missions\""},
+      {R"({"missions": 3})", "missions: expected an array"},
+      {R"({"missions": [)" + mission + "]}", "missions: expected an array of 20 missions"},
+      {"not json", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = error_of(c.json);
+    EXPECT_NE(error.find("missions.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected_tail), std::string::npos) << error;
+  }
+  std::string bad = twenty;
+  bad.replace(bad.find("\"kill_target\": 2"), 16, "\"kill_target\": 0");
+  EXPECT_NE(error_of(R"({"missions": [)" + bad + "]}")
+                .find("missions[0].kill_target: expected an integer from 1 to 10000"),
+            std::string::npos);
+  bad = twenty;
+  bad.replace(bad.find("\"briefing\": \"b\""), 15, "\"briefing\": 7");
+  EXPECT_NE(error_of(R"({"missions": [)" + bad + "]}").find("missions[0].briefing: expected a text"),
+            std::string::npos);
+}
+
+TEST(Coins, SumsSaturateAtThe32BitLimits) {
+  constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    std::int32_t a;
+    std::int64_t b;
+    std::int32_t sum;
+  };
+  const Case cases[] = {{0, 500, 500},          {max - 10, 500, max},   {max, 1, max},
+                        {100, -1500, -1400},    {min + 5, -10, min},    {max, -max, 0},
+                        {0, std::numeric_limits<std::int64_t>::max(), max},
+                        {0, std::numeric_limits<std::int64_t>::min(), min}};
+  for (const Case& c : cases) EXPECT_EQ(saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
+}  // namespace
+}  // namespace gb
