@@ -22,6 +22,12 @@ const Word& Args::at(std::string_view name) const {
   throw std::logic_error("no word for " + std::string(name));
 }
 
+bool Args::reads_values() const {
+  for (const auto& item : items_)
+    if (variable_name(item.second)) return true;
+  return false;
+}
+
 namespace {
 
 using Error = std::optional<std::string>;
@@ -218,7 +224,7 @@ Attempt try_pattern(std::string_view pattern, std::span<const Word> words) {
   for (std::size_t mask = choices; mask-- > 0;) {
     std::vector<Token> tokens;
     for (std::size_t i = 0, k = 0; i < elements.size(); ++i) {
-      const bool included = !elements[i].optional || (mask >> k++ & 1u);
+      const bool included = !elements[i].optional || ((mask >> k++) & 1u);
       if (included) tokens.insert(tokens.end(), elements[i].tokens.begin(), elements[i].tokens.end());
     }
     Attempt a = try_tokens(tokens, words);
@@ -409,7 +415,7 @@ Args match_form(const Form& form, std::span<const Word> words) {
   throw SyntaxError(first_error ? *first_error : usage(form));
 }
 
-std::string usage(const Form& form, std::string_view prefix) {
+std::string usage(const Form& form, std::string_view prefix, std::string_view suffix) {
   std::string out = "usage: ";
   bool first = true;
   for (std::string_view pattern : form.patterns) {
@@ -418,6 +424,7 @@ std::string usage(const Form& form, std::string_view prefix) {
     out += std::string(prefix) + std::string(form.keywords);
     const std::string rest = pattern_usage(pattern);
     if (!rest.empty()) out += " " + rest;
+    out += suffix;
   }
   return out;
 }

@@ -28,6 +28,8 @@ class Args {
   bool has(std::string_view name) const { return find(name) != nullptr; }
   // The word of a placeholder the matched pattern has; std::logic_error when it has none.
   const Word& at(std::string_view name) const;
+  // Whether a word stands for an inspectable value (`$NAME`), read from the running game.
+  bool reads_values() const;
   bool operator==(const Args&) const = default;
 
  private:
@@ -64,8 +66,8 @@ std::size_t keyword_count(const Form& form);
 // the first word that does not fit, or the usage of the form.
 Args match_form(const Form& form, std::span<const Word> words);
 
-// "usage: ..." of a form, every pattern written out.
-std::string usage(const Form& form, std::string_view prefix = {});
+// "usage: ..." of a form, every pattern written out between `prefix` and `suffix`.
+std::string usage(const Form& form, std::string_view prefix = {}, std::string_view suffix = {});
 
 // Named inputs of the hero controller that `hold`, `release` and `push` take.
 const std::vector<std::string_view>& named_inputs();

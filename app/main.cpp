@@ -1,6 +1,76 @@
+// gearbots: the headless game on the command line.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
 #include <iostream>
 
-int main() {
-  std::cerr << "gearbots: the command line is not built yet\n";
-  return 2;
+#include "app/console.h"
+#include "app/runner.h"
+#include "app/scene_tree.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Arguments {
+  gb::RunOptions run;
+  std::vector<std::filesystem::path> scripts;
+  gb::PlayOptions play;
+  std::string scene;
+};
+
+void add_run(CLI::App& app, Arguments& a) {
+  CLI::App* run = app.add_subcommand("run", "Run scenario scripts, each in a fresh game process");
+  run->add_flag("--trace", a.run.trace,
+                "Print every log line, scene load, stored write and opened address as it happens");
+  run->add_option("--junit", a.run.junit, "Also write the results as JUnit XML to FILE")
+      ->type_name("FILE");
+  run->add_option("--store", a.run.store,
+                  "Use the store file PATH for every script (default: an empty in-memory store "
+                  "per script)")
+      ->type_name("PATH");
+  run->add_option("--seed", a.run.seed, "Seed of the game's random numbers (default 0)");
+  run->add_option("--fps", a.run.fps, "Frames per second of real time (default 60)")
+      ->check(CLI::Range(1, 1000));
+  run->add_option("SCRIPT", a.scripts, "Scenario scripts (*.play)")->required();
+}
+
+void add_play(CLI::App& app, Arguments& a) {
+  CLI::App* play =
+      app.add_subcommand("play", "Type script commands at a prompt; each runs at once");
+  play->add_option("--store", a.play.store, "Store file (default: the player's settings file)")
+      ->type_name("PATH");
+  play->add_option("--seed", a.play.seed, "Seed of the game's random numbers (default 0)");
+  play->add_option("--record", a.play.record,
+                   "Write the session as a script that `gearbots run` replays")
+      ->type_name("FILE");
+}
+
+void add_scene(CLI::App& app, Arguments& a) {
+  CLI::App* scene =
+      app.add_subcommand("scene", "Print the object tree of a scene as its builder makes it");
+  scene->add_option("NAME", a.scene, "Scene name, e.g. MainMenu")->required();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"gearbots: the game, headless - scenario runner, console and scene inspector"};
+  app.require_subcommand(1, 1);
+  Arguments a;
+  add_run(app, a);
+  add_play(app, a);
+  add_scene(app, a);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : kUsageError;
+  }
+  if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, std::cout, std::cerr);
+  if (app.got_subcommand("play")) {
+    a.play.prompt = isatty(STDIN_FILENO) != 0;
+    return gb::play(std::cin, std::cout, std::cerr, a.play);
+  }
+  return gb::print_scene(a.scene, std::cout, std::cerr);
 }

@@ -3,6 +3,7 @@
 #include "app/words.h"
 #include "app/world.h"
 #include "core/shared_values.h"
+#include "menus/Handle.h"
 #include "platform/hero_controller.h"
 #include "platform/physics.h"
 
@@ -58,8 +59,8 @@ const std::vector<ValueDef> kValues = {
      [](Engine& e) { return Value::of_bool(shared_of(e).increasehealth); }},
     // Statics of single components.
     {"current_car_No", ValueType::Number, kNotBuilt},
-    {"vloume", ValueType::Bool, kNotBuilt},
-    {"need_bar", ValueType::Bool, kNotBuilt},
+    {"vloume", ValueType::Bool, [](Engine& e) { return Value::of_bool(Handle::vloume(e)); }},
+    {"need_bar", ValueType::Bool, [](Engine& e) { return Value::of_bool(Handle::need_bar(e)); }},
     // Advertising.
     {"Instatitaed", ValueType::Bool, kNotBuilt},
     {"ADSDKINITILIZED", ValueType::Bool, kNotBuilt},

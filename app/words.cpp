@@ -63,7 +63,7 @@ SplitLine split_words(std::string_view line) {
   return out;
 }
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
@@ -77,7 +77,7 @@ std::string script_word(std::string_view text) {
   bool bare = !text.empty();
   for (char c : text)
     if (is_blank(c) || c == '"' || c == '#' || c == '\\' || c == '\n') bare = false;
-  return bare ? std::string(text) : quoted(text);
+  return bare ? std::string(text) : in_quotes(text);
 }
 
 std::optional<double> parse_number(std::string_view text) {

@@ -34,7 +34,7 @@ SplitLine split_words(std::string_view line);
 // The text as a script word: bare when it can be, else quoted with escapes.
 std::string script_word(std::string_view text);
 // Always quoted, with escapes.
-std::string quoted(std::string_view text);
+std::string in_quotes(std::string_view text);
 
 // Largest values a count or a duration may take: beyond them a run would never end anyway,
 // and converting them to frame counts must stay exact.

@@ -12,11 +12,17 @@ void set_shown(const ObjectRef& o, bool shown) {
 }
 }  // namespace
 
+bool& Handle::vloume(Engine& engine) {
+  return engine.statics<Statics>().vloume;
+}
 bool& Handle::vloume() {
-  return gb::engine().statics<Statics>().vloume;
+  return vloume(gb::engine());
+}
+bool& Handle::need_bar(Engine& engine) {
+  return engine.statics<Statics>().need_bar;
 }
 bool& Handle::need_bar() {
-  return gb::engine().statics<Statics>().need_bar;
+  return need_bar(gb::engine());
 }
 
 bool Handle::invoke(std::string_view operation, std::string_view) {

@@ -26,8 +26,10 @@ class Handle : public Component {
 
   // Process-wide: true while sound is on (global volume 1). A new process starts with it on.
   static bool& vloume();
+  static bool& vloume(Engine& engine);
   // Process-wide: true until the start-up loading panel has finished once.
   static bool& need_bar();
+  static bool& need_bar(Engine& engine);
 
   ObjectRef rate_exit_canvas;
   ObjectRef exit_canvas;

@@ -3,6 +3,7 @@
 #include "mission/MissonStatements.h"
 #include "mission/missionComplete.h"
 #include "mission/vGameController.h"
+#include "menus/Persistonload_music.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -126,7 +127,11 @@ void build_main_scene(Engine& engine, const GameContent& content) {
   gc.fail_sound = make_sound(engine, "fail_sound", nullptr);
   Object& music = make_object(engine, std::string(tags::kMusic), nullptr);
   music.set_tag(tags::kMusic);
-  music.add<AudioSource>().loop = true;
+  AudioSource& audio = music.add<AudioSource>();
+  audio.loop = true;
+  audio.play_on_awake = true;
+  // The music of an earlier scene plays on; this copy then removes itself.
+  music.add<Persistonload_music>();
 
   build_levels(engine, content, parts);
   build_robot_rig(engine, content, parts);

@@ -154,14 +154,17 @@ void SqliteStore::open_main(bool create) {
 void SqliteStore::set_up_if_empty() {
   if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     fail("cannot be set up");
-  sqlite3_stmt* count = nullptr;
-  bool empty = false;
-  if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK &&
-      sqlite3_step(count) == SQLITE_ROW)
-    empty = sqlite3_column_int64(count, 0) == 0;
-  sqlite3_finalize(count);
-  if (!empty) {
-    // Someone else set it up meanwhile; check_ours() decides whether it is ours.
+  // SQLite treats an empty file as an empty database; anything else is check_ours()'s to judge.
+  sqlite3_stmt* probe = nullptr;
+  bool blank = false;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT (SELECT count(*) FROM sqlite_schema) = 0"
+                         " AND (SELECT application_id FROM pragma_application_id) = 0",
+                         -1, &probe, nullptr) == SQLITE_OK &&
+      sqlite3_step(probe) == SQLITE_ROW)
+    blank = sqlite3_column_int(probe, 0) != 0;
+  sqlite3_finalize(probe);
+  if (!blank) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return;
   }

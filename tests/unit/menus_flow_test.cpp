@@ -69,9 +69,9 @@ TEST_F(Flow, OneMusicObjectPlaysThroughEveryScene) {
   ASSERT_NE(music, nullptr);
   const ObjectRef first = music;
   frames(1);
-  for (std::string_view s : {scenes::kLoadingChar, scenes::kInappScene, scenes::kLoadingLvl,
-                             scenes::kLevelManager, scenes::kLoading, scenes::kLoadingMenu,
-                             scenes::kMainMenu, scenes::kMainMenu}) {
+  for (std::string_view s :
+       {scenes::kLoadingChar, scenes::kInappScene, scenes::kLoadingLvl, scenes::kLevelManager,
+        scenes::kLoading, scenes::kLoadingMenu, scenes::kMainMenu, scenes::kMainMenu}) {
     SCOPED_TRACE(s);
     go_to(s);
     EXPECT_EQ(engine().count_with_tag(tags::kMusic), 1u);

@@ -97,7 +97,7 @@ TEST_F(MainMenu, LeaveDialogRevealsItsPartsInTurnThenAsksToQuit) {
   ASSERT_TRUE(tap("Handle.rate_exit"));
   EXPECT_TRUE(shown("rate_exit_canvas"));
   EXPECT_FALSE(tap("Handle.rate_no_exit"));  // the buttons are not there yet
-  frames(1);  // the reveal starts
+  frames(1);                                 // the reveal starts
   const struct {
     std::string_view part;
     int frame;  // after the start
@@ -134,8 +134,11 @@ class Reveal : public MenuGame {
     Object& panel = engine().create("panel");
     panel.set_active(false);
     auto& reveal = panel.add<canvas_setting>();
-    for (auto [field, name] : {std::pair{&reveal.small_R, "small_R"}, {&reveal.score, "score"},
-                               {&reveal.B1, "B1"}, {&reveal.B2, "B2"}, {&reveal.B3, "B3"}}) {
+    for (auto [field, name] : {std::pair{&reveal.small_R, "small_R"},
+                               {&reveal.score, "score"},
+                               {&reveal.B1, "B1"},
+                               {&reveal.B2, "B2"},
+                               {&reveal.B3, "B3"}}) {
       Object& o = engine().create(name, &panel);
       o.set_active(false);
       *field = &o;

@@ -150,44 +150,65 @@ TEST(SqliteStore, FileCarriesItsMarkAndJournal) {
   sqlite3_close(db);
 }
 
+// Both ends close with the test, so a child waiting on one never outlives a failed parent.
+struct Pipe {
+  int ends[2] = {-1, -1};
+  Pipe() {
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe() {
+    for (int fd : ends)
+      if (fd >= 0) ::close(fd);
+  }
+  int in() const { return ends[0]; }
+  int out() const { return ends[1]; }
+  // Closes this process's copy of the writing end, so reads see the other side go.
+  void close_out() {
+    ::close(ends[1]);
+    ends[1] = -1;
+  }
+};
+
 // Forks before any store exists in this process, so the child starts without threads.
 TEST(SqliteStore, AnotherProcessSeesTheValues) {
   TempDir dir;
   const fs::path path = dir / "settings.db";
-  int go[2];
-  int answer[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(answer), 0);
+  Pipe go;
+  Pipe answer;
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    go.close_out();
     char byte = 0;
     int code = 1;
-    if (::read(go[0], &byte, 1) == 1) {
+    if (::read(go.in(), &byte, 1) == 1) {
       try {
         SqliteStore store(path);
         const std::int32_t seen = store.get_int("Score", -1);
         store.set_int("FromChild", seen + 1);
-        code = ::write(answer[1], &seen, sizeof seen) == sizeof seen ? 0 : 1;
+        code = ::write(answer.out(), &seen, sizeof seen) == sizeof seen ? 0 : 1;
       } catch (...) {
         code = 2;
       }
     }
     ::_exit(code);
   }
+  answer.close_out();
+  std::int32_t seen = 0;
   {
     SqliteStore store(path);  // stays open while the child reads
     store.set_int("Score", 1234);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    std::int32_t seen = 0;
-    ASSERT_EQ(::read(answer[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
-    EXPECT_EQ(seen, 1234);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(store.get_int("FromChild", 0), 1235);
+    EXPECT_EQ(::write(go.out(), "g", 1), 1);
+    EXPECT_EQ(::read(answer.in(), &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
   }
-  for (int fd : {go[0], go[1], answer[0], answer[1]}) ::close(fd);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(seen, 1234);
+  SqliteStore store(path);
+  EXPECT_EQ(store.get_int("FromChild", 0), 1235);
 }
 
 // A write is in the file once set_int returns, even if the process dies right then.
@@ -196,8 +217,7 @@ TEST(SqliteStore, WriteSurvivesTheProcessBeingKilled) {
     SCOPED_TRACE(parent_kills ? "killed by the parent" : "killed by itself");
     TempDir dir;
     const fs::path path = dir / "settings.db";
-    int done[2];
-    ASSERT_EQ(::pipe(done), 0);
+    Pipe done;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -206,22 +226,21 @@ TEST(SqliteStore, WriteSurvivesTheProcessBeingKilled) {
         for (std::int32_t i = 1; i <= 50; ++i) store.set_int("Score", i * 10);
         store.set_int("Level7", 1);
         if (!parent_kills) ::raise(SIGKILL);
-        if (::write(done[1], "d", 1) == 1)
+        if (::write(done.out(), "d", 1) == 1)
           for (;;) ::pause();
       } catch (...) {
       }
       ::_exit(1);
     }
+    done.close_out();
     if (parent_kills) {
       char byte = 0;
-      ASSERT_EQ(::read(done[0], &byte, 1), 1);
+      EXPECT_EQ(::read(done.in(), &byte, 1), 1);
       ::kill(child, SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    ::close(done[0]);
-    ::close(done[1]);
 
     // The values must come back from the journal: nobody closed the store.
     EXPECT_TRUE(fs::exists(dir / "settings.db-wal"));
@@ -289,31 +308,37 @@ TEST(SqliteStore, RefusesFilesThatAreNotOursAndLeavesThemAlone) {
     const std::string error = open_error(path);
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(f.reason), std::string::npos) << error;
-    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), listing_before);
   }
 }
 
-// A foreign database in WAL mode with a live writer: opening it through SQLite could
-// checkpoint its journal into the file; the refusal must come first.
-TEST(SqliteStore, RefusesALiveForeignWalDatabaseWithoutTouchingIt) {
+// A foreign database in WAL mode left by a writer that died: merely opening and closing it
+// through SQLite would copy its journal into the file and delete the journal.
+TEST(SqliteStore, RefusesAForeignWalDatabaseWithoutReplayingIt) {
   TempDir dir;
-  const fs::path path = dir / "other.db";
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  sqlite3_wal_autocheckpoint(other, 0);
-  ASSERT_EQ(
-      sqlite3_exec(other, "PRAGMA journal_mode = WAL; CREATE TABLE t (x); INSERT INTO t VALUES (1)",
-                   nullptr, nullptr, nullptr),
-      SQLITE_OK);
+  const fs::path path = dir / "settings.db";
+  {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "other.db").c_str(), &other), SQLITE_OK);
+    sqlite3_wal_autocheckpoint(other, 0);
+    ASSERT_EQ(sqlite3_exec(
+                  other, "PRAGMA journal_mode = WAL; CREATE TABLE t (x); INSERT INTO t VALUES (1)",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Copied while its writer is still open: what a crash would have left behind.
+    fs::copy_file(dir / "other.db", path);
+    fs::copy_file(dir / "other.db-wal", dir / "settings.db-wal");
+    sqlite3_close(other);
+  }
   const std::string file_before = read_bytes(path);
-  const std::string wal_before = read_bytes(dir / "other.db-wal");
+  const std::string wal_before = read_bytes(dir / "settings.db-wal");
   ASSERT_FALSE(wal_before.empty());
 
   EXPECT_NE(open_error(path).find("another program"), std::string::npos);
-  EXPECT_EQ(read_bytes(path), file_before);
-  EXPECT_EQ(read_bytes(dir / "other.db-wal"), wal_before);
-  sqlite3_close(other);
+  EXPECT_TRUE(read_bytes(path) == file_before) << "the file changed";
+  EXPECT_TRUE(read_bytes(dir / "settings.db-wal") == wal_before) << "its journal changed";
+  EXPECT_FALSE(fs::exists(dir / "settings.db-shm"));
 }
 
 TEST(SqliteStore, RefusesPlacesItCannotUse) {
@@ -341,7 +366,7 @@ TEST(SqliteStore, RefusesAnUnreadableFile) {
   const std::string error = open_error(path);
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(read_bytes(path), before);
+  EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
 }
 
 class DefaultStorePath : public ::testing::Test {

@@ -1,0 +1,274 @@
+#include "app/commands.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "app/arguments.h"
+#include "app/expectations.h"
+#include "app/world.h"
+#include "platform/enemy_character.h"
+#include "platform/hero_controller.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace gb {
+
+namespace {
+
+using Handler = Outcome (*)(Session&, const Command&);
+
+const std::string& word(const Command& c, std::string_view name) { return c.args.at(name).text; }
+float float_arg(Session& s, const Command& c, std::string_view name) {
+  return static_cast<float>(number_arg(s.engine(), c.args.at(name)));
+}
+
+// --- Time ---
+
+Outcome wait(Session& s, const Command& c) {
+  s.run_frames(s.frames_for(duration_arg(s.engine(), c.args.at("D"))));
+  return {};
+}
+
+Outcome frames(Session& s, const Command& c) {
+  s.run_frames(count_arg(s.engine(), c.args.at("N")));
+  return {};
+}
+
+Outcome expect(Session& s, const Command& c) {
+  const Check check = evaluate(s, *c.expectation);
+  return {check.held, true, check.got};
+}
+
+Outcome wait_until(Session& s, const Command& c) {
+  const double seconds = duration_arg(s.engine(), c.args.at("D"));
+  const std::uint64_t limit = s.frames_for(seconds);
+  Check check = evaluate(s, *c.expectation);
+  // Once the application has quit no frame changes anything.
+  for (std::uint64_t i = 0; i < limit && !check.held && !s.has_quit(); ++i) {
+    s.run_frames(1);
+    check = evaluate(s, *c.expectation);
+  }
+  if (check.held) return {true, true, {}};
+  return {false, true, check.got + " after " + format_number(seconds) + " s"};
+}
+
+// --- Player ---
+
+std::string binding_text(const std::string& binding, const std::optional<std::string>& argument) {
+  return argument ? binding + " " + script_word(*argument) : binding;
+}
+
+Outcome tap(Session& s, const Command& c) {
+  Engine& e = s.engine();
+  const std::string& binding = word(c, "Component.operation");
+  std::optional<std::string> argument;
+  if (const Word* a = c.args.find("ARG")) argument = text_arg(e, *a);
+  bool bound = false;
+  for (Button* b : e.find_components<Button>()) {
+    if (b->binding() != binding || (argument && b->argument() != *argument)) continue;
+    bound = true;
+    // A finger presses the first one it can; a hidden or disabled control takes nothing.
+    if (b->press()) break;
+  }
+  if (!bound) return {false, false, "no control bound to " + binding_text(binding, argument)};
+  return {};
+}
+
+Outcome call(Session& s, const Command& c) {
+  Engine& e = s.engine();
+  const std::string& binding = word(c, "Component.operation");
+  const auto dot = binding.find('.');
+  const std::string_view type = std::string_view(binding).substr(0, dot);
+  const std::string_view operation = std::string_view(binding).substr(dot + 1);
+  const std::string argument = c.args.has("ARG") ? text_arg(e, c.args.at("ARG")) : std::string();
+  for (Component* comp : e.find_components<Component>()) {
+    if (comp->type_name() != type || !comp->object().active_in_hierarchy()) continue;
+    if (comp->invoke(operation, argument)) return {};
+    return {false, false, std::string(type) + " has no operation " + std::string(operation)};
+  }
+  return {false, false, "no active " + std::string(type)};
+}
+
+Outcome stick(Session& s, const Command& c) {
+  const float x = float_arg(s, c, "X"), y = float_arg(s, c, "Y");
+  if (x < -1 || x > 1 || y < -1 || y > 1)
+    return {false, false, "stick position " + format_number(x) + " " + format_number(y)};
+  s.engine().input().set_stick({x, y});
+  return {};
+}
+
+Outcome hold(Session& s, const Command& c) {
+  s.engine().input().hold(word(c, "INPUT"));
+  return {};
+}
+Outcome release(Session& s, const Command& c) {
+  s.engine().input().release(word(c, "INPUT"));
+  return {};
+}
+Outcome push(Session& s, const Command& c) {
+  s.engine().input().push(word(c, "INPUT"));
+  return {};
+}
+
+Outcome pointer_down(Session& s, const Command& c) {
+  s.engine().input().pointer_press({float_arg(s, c, "X"), float_arg(s, c, "Y")});
+  return {};
+}
+Outcome pointer_move(Session& s, const Command& c) {
+  s.engine().input().pointer_move({float_arg(s, c, "X"), float_arg(s, c, "Y")});
+  return {};
+}
+Outcome pointer_up(Session& s, const Command&) {
+  s.engine().input().pointer_release();
+  return {};
+}
+
+// --- World ---
+
+Outcome kill(Session& s, const Command& c) {
+  const std::uint64_t n = count_arg(s.engine(), c.args.at("N"));
+  std::vector<EnemyCharacter*> living;
+  for (EnemyCharacter* enemy : s.engine().find_components<EnemyCharacter>())
+    if (enemy->object().active_in_hierarchy() && enemy->current_health > 0) living.push_back(enemy);
+  if (living.size() < n)
+    return {false, false, std::to_string(living.size()) + " living, active enemies"};
+  for (std::uint64_t i = 0; i < n; ++i) living[i]->current_health = 0;
+  return {};
+}
+
+Outcome damage(Session& s, const Command& c) {
+  const float amount = float_arg(s, c, "N");
+  if (c.args.has("OBJECT")) {
+    component_at<EnemyCharacter>(s.engine(), word(c, "OBJECT"), "EnemyCharacter").take_damage(amount);
+  } else {
+    require_hero(s.engine()).take_damage(amount);
+  }
+  return {};
+}
+
+// The object that touches OBJECT: the active hero, or the stand-in carrying TAG.
+Object& toucher(Session& s, const Command& c, Object& at) {
+  if (const Word* tag = c.args.find("TAG")) return s.stand_in(at, tag->text);
+  return require_hero(s.engine()).object();
+}
+
+Outcome enter(Session& s, const Command& c) {
+  Object& trigger = object_at(s.engine(), word(c, "OBJECT"));
+  s.engine().physics().enter(trigger, toucher(s, c, trigger));
+  return {};
+}
+Outcome leave(Session& s, const Command& c) {
+  Object& trigger = object_at(s.engine(), word(c, "OBJECT"));
+  s.engine().physics().leave(trigger, toucher(s, c, trigger));
+  return {};
+}
+Outcome collide(Session& s, const Command& c) {
+  Object& body = object_at(s.engine(), word(c, "OBJECT"));
+  s.engine().physics().collide(body, toucher(s, c, body));
+  return {};
+}
+
+Outcome move(Session& s, const Command& c) {
+  object_at(s.engine(), word(c, "OBJECT"))
+      .set_position({float_arg(s, c, "X"), float_arg(s, c, "Y"), float_arg(s, c, "Z")});
+  return {};
+}
+
+Outcome load(Session& s, const Command& c) {
+  s.engine().load_scene(word(c, "SCENE"));
+  return {};
+}
+
+Outcome set_stored(Session& s, const Command& c) {
+  // Only a `$NAME` needs the running game; a literal must not start it.
+  const Word& w = c.args.at("VALUE");
+  const std::int32_t value =
+      c.args.reads_values()
+          ? int_arg(s.engine(), w)
+          : static_cast<std::int32_t>(parse_integer(w.text, INT32_MIN, INT32_MAX).value_or(0));
+  s.set_stored(word(c, "KEY"), value);
+  return {};
+}
+
+Outcome delete_stored(Session& s, const Command& c) {
+  s.delete_stored(word(c, "KEY"));
+  return {};
+}
+
+Outcome wipe_stored(Session& s, const Command&) {
+  s.wipe_stored();
+  return {};
+}
+
+Outcome relaunch(Session& s, const Command&) {
+  s.relaunch();
+  return {};
+}
+
+// --- Output ---
+
+Outcome mark(Session& s, const Command&) {
+  s.mark();
+  return {};
+}
+
+Outcome print_value(Session& s, const Command& c) {
+  const std::string& name = word(c, "NAME");
+  s.out() << name << " = " << read_value(s.engine(), name).str() << '\n';
+  return {};
+}
+
+Outcome print_text(Session& s, const Command& c) {
+  const std::string& path = word(c, "OBJECT");
+  s.out() << path << " = " << in_quotes(component_at<Text>(s.engine(), path, "Text").text) << '\n';
+  return {};
+}
+
+const std::unordered_map<std::string_view, Handler> kHandlers = {
+    {"wait", wait},
+    {"frames", frames},
+    {"wait until", wait_until},
+    {"tap", tap},
+    {"call", call},
+    {"stick", stick},
+    {"hold", hold},
+    {"release", release},
+    {"push", push},
+    {"pointer down", pointer_down},
+    {"pointer move", pointer_move},
+    {"pointer up", pointer_up},
+    {"kill", kill},
+    {"damage", damage},
+    {"enter", enter},
+    {"leave", leave},
+    {"collide", collide},
+    {"move", move},
+    {"load", load},
+    {"set stored", set_stored},
+    {"delete stored", delete_stored},
+    {"wipe stored", wipe_stored},
+    {"relaunch", relaunch},
+    {"expect", expect},
+    {"mark", mark},
+    {"print", print_value},
+    {"print text", print_text},
+};
+
+}  // namespace
+
+bool can_execute(std::string_view name) { return kHandlers.contains(name); }
+
+Outcome execute(Session& session, const Command& command) {
+  const auto found = kHandlers.find(command.name());
+  if (found == kHandlers.end())
+    return {false, false, "'" + std::string(command.name()) + "' is not available in this build"};
+  if (!command.prepare()) session.start();
+  try {
+    return found->second(session, command);
+  } catch (const Unmet& e) {
+    return {false, false, e.what()};
+  }
+}
+
+}  // namespace gb

@@ -1,0 +1,120 @@
+#include "app/runner.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/session.h"
+#include "content/json_reader.h"
+#include "platform/headless/memory_store.h"
+#include "platform/headless/sqlite_store.h"
+
+namespace gb {
+
+namespace {
+
+std::string failure_line(const Script& script, const Command& c, const std::string& got) {
+  return script.name + ":" + std::to_string(c.line) + ": " + c.text + ": got " + got;
+}
+
+bool parse_all(const std::vector<ScriptSource>& sources, std::vector<Script>& scripts,
+               std::ostream& err) {
+  std::vector<ParseError> errors;
+  for (const ScriptSource& s : sources) scripts.push_back(parse_script(s.name, s.text, errors));
+  for (const ParseError& e : errors) err << e.str() << '\n';
+  return errors.empty();
+}
+
+bool write_junit_file(const std::filesystem::path& file, const std::vector<ScriptResult>& results,
+                      std::ostream& err) {
+  std::ofstream out(file);
+  if (out) write_junit(out, results);
+  out.flush();
+  if (!out) {
+    err << "gearbots: cannot write " << file.string() << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ScriptResult run_script(const Script& script, Store& store, const GameContent& content,
+                        const RunOptions& options, std::ostream& out) {
+  ScriptResult result{script.name, true, 0, {}, 0};
+  Session session(store, content, out, {options.seed, options.fps, options.trace});
+  for (const Command& c : script.commands) {
+    Outcome o;
+    try {
+      o = execute(session, c);
+    } catch (const StoreError&) {
+      throw;
+    } catch (const std::exception& e) {
+      o = {false, false, std::string("the game threw: ") + e.what()};
+    }
+    if (!o.ok) {
+      result.passed = false;
+      result.failure = failure_line(script, c, o.got);
+      break;
+    }
+    if (o.counted) ++result.checks;
+  }
+  result.game_seconds = session.game_seconds();
+  if (result.passed) {
+    out << "PASS " << script.name << " (" << result.checks << " checks)\n";
+  } else {
+    out << "FAIL " << result.failure << '\n';
+  }
+  return result;
+}
+
+int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& options,
+                std::ostream& out, std::ostream& err) {
+  std::vector<Script> scripts;
+  if (!parse_all(sources, scripts, err)) return kCannotRun;
+  std::vector<ScriptResult> results;
+  try {
+    const GameContent content = load_game_content(content_dir());
+    std::unique_ptr<Store> shared_store;
+    if (options.store) shared_store = std::make_unique<SqliteStore>(*options.store);
+    for (const Script& script : scripts) {
+      // Without a store file every script starts on an empty store of its own.
+      MemoryStore fresh;
+      Store& store = shared_store ? *shared_store : static_cast<Store&>(fresh);
+      results.push_back(run_script(script, store, content, options, out));
+    }
+  } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return kCannotRun;
+  } catch (const StoreError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return kCannotRun;
+  }
+  int failed = 0;
+  for (const ScriptResult& r : results) failed += r.passed ? 0 : 1;
+  out << "scenarios: " << results.size() - failed << " passed, " << failed << " failed\n";
+  if (options.junit && !write_junit_file(*options.junit, results, err)) return kCannotRun;
+  return failed == 0 ? kAllPassed : kSomeFailed;
+}
+
+int run_files(const std::vector<std::filesystem::path>& files, const RunOptions& options,
+              std::ostream& out, std::ostream& err) {
+  std::vector<ScriptSource> sources;
+  bool readable = true;
+  for (const std::filesystem::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || std::filesystem::is_directory(f)) {
+      err << f.string() << ": cannot read the script\n";
+      readable = false;
+      continue;
+    }
+    sources.push_back({f.string(), text.str()});
+  }
+  if (!readable) return kCannotRun;
+  return run_scripts(sources, options, out, err);
+}
+
+}  // namespace gb

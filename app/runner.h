@@ -1,0 +1,47 @@
+#pragma once
+// `gearbots run`: parses every script, then runs each in a fresh process of the game.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/junit.h"
+#include "app/script.h"
+#include "content/game_content.h"
+#include "platform/headless/store.h"
+
+namespace gb {
+
+struct RunOptions {
+  bool trace = false;
+  std::optional<std::filesystem::path> junit;
+  std::optional<std::filesystem::path> store;  // a store file shared by the scripts
+  std::uint32_t seed = 0;
+  int fps = 60;
+};
+
+struct ScriptSource {
+  std::string name;
+  std::string text;
+};
+
+// Exit statuses of a run.
+inline constexpr int kAllPassed = 0;
+inline constexpr int kSomeFailed = 1;
+inline constexpr int kCannotRun = 2;  // a malformed script, bad content, a store error
+
+// Runs every script and prints a PASS or FAIL line for each, then the summary line
+// "scenarios: P passed, F failed". Problems that stop the run go to `err`.
+int run_scripts(const std::vector<ScriptSource>& scripts, const RunOptions& options,
+                std::ostream& out, std::ostream& err);
+// The same for script files; one that cannot be read stops the run before any script runs.
+int run_files(const std::vector<std::filesystem::path>& files, const RunOptions& options,
+              std::ostream& out, std::ostream& err);
+
+// Runs one parsed script on `store`, printing its PASS or FAIL line (and its output).
+ScriptResult run_script(const Script& script, Store& store, const GameContent& content,
+                        const RunOptions& options, std::ostream& out);
+
+}  // namespace gb

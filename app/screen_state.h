@@ -1,0 +1,17 @@
+#pragma once
+// The short state that `gearbots play` prints after each command.
+#include <ostream>
+
+#include "app/session.h"
+
+namespace gb {
+
+// Whether an object counts as a screen or panel: an active object directly under a root whose
+// name contains "canvas", or one whose own name ends in "canvas", "panel" or "pannel" (any case).
+bool is_screen_or_panel(const Object& object);
+
+// Lines "scene NAME", "shown PATH" for each screen or panel shown, "text PATH "TEXT"" for each
+// text display shown, and "quit" once the application has ended.
+void print_screen_state(Session& session, std::ostream& out);
+
+}  // namespace gb

@@ -1,0 +1,122 @@
+#include "app/session.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/physics.h"
+
+namespace gb {
+
+std::string format_trace_line(const TraceLine& line) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "[frame %llu t=%.3f] ",
+                static_cast<unsigned long long>(line.frame), line.unscaled_time);
+  std::string_view text = line.text;
+  // The address is the whole news of an "open" line.
+  constexpr std::string_view kOpen = "Open address: ";
+  if (line.kind == TraceKind::Address && text.starts_with(kOpen)) text.remove_prefix(kOpen.size());
+  return stamp + std::string(trace_kind_name(line.kind)) + " " + std::string(text);
+}
+
+Session::Session(Store& store, const GameContent& content, std::ostream& out,
+                 SessionOptions options)
+    : store_(store), content_(content), out_(out), options_(options) {
+  if (options_.fps <= 0) options_.fps = 60;
+}
+
+Session::~Session() = default;
+
+void Session::start() {
+  if (process_) return;
+  if (options_.trace) out_ << "[frame 0 t=0.000] process start\n";
+  ProcessOptions p;
+  p.seed = options_.seed;
+  p.trace = [this](const TraceLine& line) { record(line); };
+  process_ = std::make_unique<GameProcess>(store_, content_, std::move(p));
+}
+
+void Session::relaunch() {
+  // The old engine goes first: only one runs at a time.
+  process_.reset();
+  stand_ins_.clear();
+  start();
+}
+
+GameProcess& Session::process() {
+  start();
+  return *process_;
+}
+
+void Session::record(const TraceLine& line) {
+  lines_.push_back(line);
+  if (options_.trace) out_ << format_trace_line(line) << '\n';
+}
+
+void Session::record_before_start(TraceKind kind, std::string text) {
+  record({0, 0.0, kind, std::move(text)});
+}
+
+void Session::set_stored(std::string_view key, std::int32_t value) {
+  if (started()) {
+    process_->engine().settings().set_int(key, value);
+    return;
+  }
+  store_.set_int(key, value);
+  record_before_start(TraceKind::StoredWrite, std::string(key) + " = " + std::to_string(value));
+}
+
+void Session::delete_stored(std::string_view key) {
+  store_.remove(key);
+  const std::string text = std::string(key) + " deleted";
+  if (started()) {
+    process_->engine().log().write(TraceKind::StoredWrite, text);
+  } else {
+    record_before_start(TraceKind::StoredWrite, text);
+  }
+}
+
+void Session::wipe_stored() {
+  if (started()) {
+    process_->engine().settings().delete_all();
+    return;
+  }
+  store_.delete_all();
+  record_before_start(TraceKind::StoredWrite, "every key deleted");
+}
+
+std::uint64_t Session::frames_for(double seconds) const {
+  if (!(seconds > 0)) return 0;
+  // A hair below the product absorbs the error of decimal fractions (0.1 s x 60 = 6.000...01).
+  const double frames = std::ceil(seconds * options_.fps - 1e-6);
+  if (frames <= 0) return 0;
+  return frames >= 1e18 ? std::uint64_t{1'000'000'000'000'000'000} : static_cast<std::uint64_t>(frames);
+}
+
+void Session::run_frames(std::uint64_t count) {
+  GameProcess& p = process();
+  for (std::uint64_t i = 0; i < count && !p.application().has_quit(); ++i) {
+    p.frame(frame_seconds());
+    ++frames_run_;
+  }
+}
+
+bool Session::has_quit() const { return process_ && process_->application().has_quit(); }
+
+std::span<const TraceLine> Session::since_mark() const {
+  return std::span<const TraceLine>(lines_).subspan(mark_);
+}
+
+Object& Session::stand_in(Object& at, std::string_view tag) {
+  const ObjectRef at_ref(&at);
+  for (const StandIn& s : stand_ins_)
+    if (s.at == at_ref && s.tag == tag && s.object) return *s.object.get();
+  Engine& e = engine();
+  Object& o = e.create(std::string(tag));
+  o.set_tag(tag);
+  o.set_position(at.position());
+  o.add<BoxCollider>();
+  stand_ins_.push_back({at_ref, std::string(tag), ObjectRef(&o)});
+  return o;
+}
+
+}  // namespace gb

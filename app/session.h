@@ -1,0 +1,90 @@
+#pragma once
+// The running state of one script (or one console): the store, the game process once it has
+// started, the trace of everything it did, and the stand-in objects that scripts made.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/game_process.h"
+
+namespace gb {
+
+struct SessionOptions {
+  std::uint32_t seed = 0;
+  int fps = 60;
+  bool trace = false;  // print every trace line as it happens
+};
+
+// "[frame 42 t=0.700] scene MainScene": frame number, unscaled seconds, kind, text.
+std::string format_trace_line(const TraceLine& line);
+
+class Session {
+ public:
+  // `store`, `content` and `out` must outlive the session.
+  Session(Store& store, const GameContent& content, std::ostream& out, SessionOptions options);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  bool started() const { return process_ != nullptr; }
+  // Starts the process unless it runs already.
+  void start();
+  // Ends the process and starts a new one on the same store.
+  void relaunch();
+  GameProcess& process();  // starts it when needed
+  Engine& engine() { return process().engine(); }
+  Store& store() { return store_; }
+  std::ostream& out() { return out_; }
+
+  // Stored settings changed by a script: through the running game, so the trace sees them,
+  // or straight into the store before the process starts.
+  void set_stored(std::string_view key, std::int32_t value);
+  void delete_stored(std::string_view key);
+  void wipe_stored();
+
+  // --- Time ---
+  double frame_seconds() const { return 1.0 / options_.fps; }
+  // Frames that make up `seconds` of real time; exact for whole frames (4.5 s at 60 fps: 270).
+  std::uint64_t frames_for(double seconds) const;
+  // Runs frames; once the application has quit they do nothing.
+  void run_frames(std::uint64_t count);
+  bool has_quit() const;
+  // Real seconds of every frame run so far, over every process.
+  double game_seconds() const { return static_cast<double>(frames_run_) * frame_seconds(); }
+
+  // --- What happened ---
+  // Every trace line of every process of this session, in order.
+  const std::vector<TraceLine>& lines() const { return lines_; }
+  void mark() { mark_ = lines_.size(); }
+  std::span<const TraceLine> since_mark() const;
+
+  // The object carrying `tag` that scripts touch `at` with (`enter OBJECT by TAG`): made at
+  // the object's position on first use, then the same one while it lives.
+  Object& stand_in(Object& at, std::string_view tag);
+
+ private:
+  void record(const TraceLine& line);
+  void record_before_start(TraceKind kind, std::string text);
+
+  struct StandIn {
+    ObjectRef at;
+    std::string tag;
+    ObjectRef object;
+  };
+
+  Store& store_;
+  const GameContent& content_;
+  std::ostream& out_;
+  SessionOptions options_;
+  std::unique_ptr<GameProcess> process_;
+  std::vector<TraceLine> lines_;
+  std::size_t mark_ = 0;
+  std::uint64_t frames_run_ = 0;
+  std::vector<StandIn> stand_ins_;
+};
+
+}  // namespace gb

@@ -1,0 +1,75 @@
+#include "mission/Patrolligpoints.h"
+
+#include "platform/engine.h"
+#include "platform/rotator.h"
+
+namespace gb {
+
+void Patrolligpoints::start() {
+  agent_ = object().get<NavigationAgent>();
+  if (!agent_ || waypoints.empty()) {
+    engine().log().error("Patrolligpoints on " + object().path() +
+                         " needs a navigation agent and at least one waypoint; it stays idle");
+    faulted_ = true;
+    return;
+  }
+  if (!sequenced) number = random_index();
+  if (!number_valid()) {
+    engine().log().error("Patrolligpoints on " + object().path() + ": waypoint " +
+                         std::to_string(number) + " is outside its route; it stays idle");
+    faulted_ = true;
+    return;
+  }
+  head_for_current();
+}
+
+void Patrolligpoints::update() {
+  if (faulted_) return;
+  NavigationAgent* agent = agent_.get();
+  if (agent == nullptr) return;
+  if (Stop) {
+    agent->stop();
+    return;
+  }
+  Object* target = waypoints[static_cast<std::size_t>(number)].get();
+  if (target == nullptr) return;
+  const float d = Vec3::distance(object().position(), target->position());
+  if (!(d < static_cast<float>(StoppingDistance))) return;
+  if (sequenced) {
+    if (number + 1 == static_cast<int>(waypoints.size())) {
+      reach_end_of_route();
+      number = 0;
+    } else {
+      ++number;
+    }
+  } else {
+    number = random_index();
+  }
+  head_for_current();
+}
+
+bool Patrolligpoints::number_valid() const {
+  return number >= 0 && static_cast<std::size_t>(number) < waypoints.size();
+}
+
+int Patrolligpoints::random_index() const {
+  return engine().application().random_range(0, static_cast<int>(waypoints.size()));
+}
+
+void Patrolligpoints::head_for_current() {
+  NavigationAgent* agent = agent_.get();
+  Object* target = waypoints[static_cast<std::size_t>(number)].get();
+  if (agent == nullptr || target == nullptr) return;
+  agent->set_destination(target->position());
+  agent->speed = speed;
+}
+
+// The agent stays stopped: the next destination is set, but nothing makes it walk again.
+void Patrolligpoints::reach_end_of_route() {
+  if (NavigationAgent* agent = agent_.get()) agent->stop();
+  std::vector<Rotator*> rotators;
+  object().get_all_in_children(rotators);
+  for (Rotator* r : rotators) r->set_enabled(false);
+}
+
+}  // namespace gb

@@ -1,0 +1,82 @@
+#include "mission/Story.h"
+
+#include <vector>
+
+#include "core/keys.h"
+#include "core/shared_values.h"
+#include "mission/typewriter.h"
+#include "platform/engine.h"
+
+namespace gb {
+
+namespace {
+constexpr double kOpeningDelay = 2.0;
+
+void show(const ObjectRef& o, bool shown) {
+  if (Object* object = o.get()) object->set_active(shown);
+}
+
+// The joystick images in the order "joy1", "joy2", "joyi". Tagged objects are found only while
+// shown, so callers look them up before hiding the controls that hold them.
+std::vector<Ref<Image>> joystick_images(Engine& engine) {
+  std::vector<Ref<Image>> images;
+  for (std::string_view tag : {tags::kJoy1, tags::kJoy2, tags::kJoyi})
+    if (Object* joy = engine.find_with_tag(tag))
+      if (Image* image = joy->get<Image>()) images.emplace_back(image);
+  return images;
+}
+
+void set_images(const std::vector<Ref<Image>>& images, bool on) {
+  for (const Ref<Image>& image : images)
+    if (Image* i = image.get()) i->set_enabled(on);
+}
+}  // namespace
+
+void Story::start() {
+  check = false;
+  conditiion_checker = true;
+}
+
+void Story::update() {
+  const SharedValues& values = shared();
+  if (values.kill == story_start_on_enemies && !check) open();
+  if (values.active_enemies && conditiion_checker) release();
+}
+
+void Story::open() {
+  check = true;
+  start_sequence(opening());
+  take_controls();
+}
+
+Sequence Story::opening() {
+  co_await wait_seconds(kOpeningDelay);
+  show(story_canvas, true);
+  co_await type_text({.text = missionStatements,
+                      .display = story_statement_text,
+                      .tick = tik,
+                      .silent = [] { return shared().continuehogya; },
+                      .letter_pause = letterPause,
+                      .final_control = play_Btn});
+}
+
+void Story::release() {
+  conditiion_checker = false;
+  show(new_enemies_on, true);
+  give_controls();
+  // In vehicle form the hero's controls stay away; the vehicle's own are not touched.
+  if (shared().bike_active) take_controls();
+}
+
+void Story::take_controls() {
+  const std::vector<Ref<Image>> images = joystick_images(engine());
+  show(mobile_control, false);
+  set_images(images, false);
+}
+
+void Story::give_controls() {
+  show(mobile_control, true);
+  set_images(joystick_images(engine()), true);
+}
+
+}  // namespace gb

@@ -1,0 +1,18 @@
+#include "mission/bottle_2.h"
+
+#include "core/keys.h"
+#include "platform/engine.h"
+
+namespace gb {
+
+namespace {
+constexpr double kRemovalDelay = 0.2;
+}
+
+void bottle_2::on_trigger_enter(Object& other) {
+  if (!other.compare_tag(tags::kPlayer)) return;
+  if (Object* power = power2.get()) power->set_active(true);
+  engine().remove(object(), kRemovalDelay);
+}
+
+}  // namespace gb

@@ -1,0 +1,19 @@
+#pragma once
+// Takes a dead enemy's object (or the part it sits on) out of the level 5 s after its death.
+#include "platform/enemy_character.h"
+
+namespace gb {
+
+class destroy_enemy : public Component {
+ public:
+  std::string_view type_name() const override { return "destroy_enemy"; }
+  void start() override;
+  void late_update() override;
+
+  Ref<EnemyCharacter> E_control;  // found when the component starts: here or above
+
+ private:
+  bool removal_scheduled_ = false;
+};
+
+}  // namespace gb

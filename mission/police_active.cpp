@@ -1,0 +1,14 @@
+#include "mission/police_active.h"
+
+#include "core/keys.h"
+#include "platform/physics.h"
+
+namespace gb {
+
+void police_active::on_trigger_enter(Object& other) {
+  if (!other.compare_tag(tags::kPlayer)) return;
+  if (Object* group = Police_Man_Enemies.get()) group->set_active(true);
+  if (auto* volume = object().get<BoxCollider>()) volume->set_enabled(false);
+}
+
+}  // namespace gb
