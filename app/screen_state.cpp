@@ -36,9 +36,11 @@ void print_screen_state(Session& session, std::ostream& out) {
   }
   Engine& engine = session.engine();
   out << "scene " << engine.active_scene() << '\n';
+  std::string shown;
   for (const Object* o : engine.objects())
     if (!o->removed() && o->active_in_hierarchy() && is_screen_or_panel(*o))
-      out << "shown " << script_word(o->path()) << '\n';
+      shown += (shown.empty() ? "shown " : ", ") + script_word(o->path());
+  if (!shown.empty()) out << shown << '\n';
   for (const Text* t : engine.find_components<Text>())
     if (t->active_and_enabled()) out << "text " << script_word(t->object().path()) << ' ' << in_quotes(t->text) << '\n';
   if (session.has_quit()) out << "quit\n";

@@ -10,8 +10,8 @@ namespace gb {
 // name contains "canvas", or one whose own name ends in "canvas", "panel" or "pannel" (any case).
 bool is_screen_or_panel(const Object& object);
 
-// Lines "scene NAME", "shown PATH" for each screen or panel shown, "text PATH "TEXT"" for each
-// text display shown, and "quit" once the application has ended.
+// Lines "scene NAME", "shown PATH, PATH..." with the screens and panels shown, one
+// "text PATH "TEXT"" per text display shown, and "quit" once the application has ended.
 void print_screen_state(Session& session, std::ostream& out);
 
 }  // namespace gb

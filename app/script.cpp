@@ -47,7 +47,8 @@ std::string usage_of_word(const Word& first) {
 Command parse_words(std::span<const Word> words) {
   const Form* form = find_form(command_forms(), words);
   if (form == nullptr) {
-    if (std::string u = usage_of_word(words.front()); !u.empty()) throw SyntaxError(u);
+    if (!words.front().quoted)
+      if (std::string u = usage_of_word(words.front()); !u.empty()) throw SyntaxError(u);
     throw SyntaxError("unknown command '" + words.front().text + "'");
   }
   const std::size_t keys = keyword_count(*form);

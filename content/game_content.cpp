@@ -18,6 +18,7 @@ GameContent load_game_content(const std::filesystem::path& dir) {
   content.info = load_game_info(dir / "game.json");
   content.robots = load_robots(dir / "robots.json");
   content.missions = load_missions(dir / "missions.json");
+  content.rig = load_rig(dir / "rig.json");
   return content;
 }
 

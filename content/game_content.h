@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/mission_content.h"
+#include "content/rig_content.h"
 #include "content/robot_content.h"
 
 namespace gb {
@@ -18,6 +19,7 @@ struct GameContent {
   GameInfo info;
   RobotsContent robots;
   MissionsContent missions;
+  RigContent rig;
 };
 
 // Reads and checks every content file of `dir`; throws ContentError naming file and field.

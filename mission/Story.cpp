@@ -41,12 +41,14 @@ void Story::update() {
   const SharedValues& values = shared();
   if (values.kill == story_start_on_enemies && !check) open();
   if (values.active_enemies && conditiion_checker) release();
+  restore_after_late_continue();
 }
 
 void Story::open() {
   check = true;
   start_sequence(opening());
   take_controls();
+  controls_held_ = true;
 }
 
 Sequence Story::opening() {
@@ -58,13 +60,26 @@ Sequence Story::opening() {
                       .silent = [] { return shared().continuehogya; },
                       .letter_pause = letterPause,
                       .final_control = play_Btn});
+  typed_ = true;
 }
 
 void Story::release() {
   conditiion_checker = false;
   show(new_enemies_on, true);
+  give_controls_unless_vehicle();
+}
+
+// Without this, a story that opens after another one was continued would keep the hero's
+// controls hidden for the rest of the mission: its release came before it opened.
+void Story::restore_after_late_continue() {
+  const Object* panel = story_canvas.get();
+  if (!controls_held_ || !typed_ || conditiion_checker || (panel && panel->active_self())) return;
+  give_controls_unless_vehicle();
+}
+
+void Story::give_controls_unless_vehicle() {
+  controls_held_ = false;
   give_controls();
-  // In vehicle form the hero's controls stay away; the vehicle's own are not touched.
   if (shared().bike_active) take_controls();
 }
 

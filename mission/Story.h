@@ -19,7 +19,7 @@ class Story : public Component {
   ObjectRef mobile_control;  // the hero form's controls
   Ref<Text> story_statement_text;
   Ref<AudioSource> tik;
-  std::string missionStatements;  // the story text
+  std::string missionStatements;   // the story text
   int story_start_on_enemies = 0;  // the value of `kill` that opens the story
   ObjectRef new_enemies_on;        // released when a story is continued
   bool conditiion_checker = true;  // the release has not happened yet
@@ -30,10 +30,17 @@ class Story : public Component {
  private:
   void open();
   void release();
+  // A story continued after its group was already released gives the controls back itself.
+  void restore_after_late_continue();
   Sequence opening();
   // Hides the hero's controls and turns their joystick images off.
   void take_controls();
   void give_controls();
+  // In vehicle form the hero's controls stay away; the vehicle's own are not touched.
+  void give_controls_unless_vehicle();
+
+  bool controls_held_ = false;  // opened and not yet given back
+  bool typed_ = false;          // the continue control has been offered
 };
 
 }  // namespace gb

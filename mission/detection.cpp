@@ -5,9 +5,13 @@
 
 namespace gb {
 
-PickSpotShared& detection::shared_spot() { return Engine::current().statics<PickSpotShared>(); }
+PickSpotShared& detection::shared_spot() {
+  return Engine::current().statics<PickSpotShared>();
+}
 
-void detection::fixed_update() { left_this_step_ = false; }
+void detection::fixed_update() {
+  left_this_step_ = false;
+}
 
 void detection::on_trigger_stay(Object& other) {
   if (left_this_step_ || !other.compare_tag(tags::kPlayer)) return;

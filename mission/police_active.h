@@ -1,5 +1,6 @@
 #pragma once
-// A wave releaser: the hero's touch shows the police group and switches its own volume off for good.
+// A wave releaser: the hero's touch shows the police group and switches its own volume off for
+// good.
 #include "platform/object.h"
 
 namespace gb {

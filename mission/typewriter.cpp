@@ -1,5 +1,7 @@
 #include "mission/typewriter.h"
 
+#include <charconv>
+
 namespace gb {
 
 namespace {
@@ -24,12 +26,21 @@ std::vector<std::string> typewriter_units(const std::string& text) {
   return units;
 }
 
+double seconds_as_written(float seconds) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, seconds).ptr;
+  double value = 0;
+  std::from_chars(digits, end, value);
+  return value;
+}
+
 Sequence type_text(TypewriterSetup setup) {
+  const double pause = seconds_as_written(setup.letter_pause);
   for (const std::string& unit : typewriter_units(setup.text)) {
     if (Text* display = setup.display.get()) display->text += unit;
     if (AudioSource* tick = setup.tick.get(); tick && !(setup.silent && setup.silent()))
       tick->play();
-    co_await wait_seconds(setup.letter_pause);
+    co_await wait_seconds(pause);
   }
   if (Object* control = setup.final_control.get()) control->set_active(true);
 }

@@ -302,6 +302,7 @@ void Engine::remove_tree(Object& object) {
 void Engine::sweep_removed() {
   if (!sweep_needed_) return;
   sweep_needed_ = false;
+  sequences_.end_orphaned();
   std::erase_if(objects_, [](Object* o) { return o->removed_; });
   std::erase_if(components_, [](Component* c) { return c->removed_; });
   for (auto& list : tagged_) std::erase_if(list, [](Object* o) { return o->removed_; });

@@ -2,46 +2,102 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
+
 namespace gb {
 
 void Input::set_stick(Vec2 v) {
   stick_ = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
 }
 
-const Input::Button* Input::find(std::string_view name) const {
-  auto it = buttons_.find(std::string(name));
-  return it == buttons_.end() ? nullptr : &it->second;
+const Input::Button* Input::find(const Buttons& buttons, std::string_view name) {
+  auto it = buttons.find(std::string(name));
+  return it == buttons.end() ? nullptr : &it->second;
 }
 
-bool Input::held(std::string_view name) const {
-  const Button* b = find(name);
-  return b && b->held;
-}
-bool Input::pressed(std::string_view name) const {
-  const Button* b = find(name);
-  return b && b->pressed;
-}
-bool Input::released(std::string_view name) const {
-  const Button* b = find(name);
-  return b && b->released;
-}
-
-void Input::hold(std::string_view name) {
-  Button& b = buttons_[std::string(name)];
+void Input::hold_in(Buttons& buttons, std::string_view name) {
+  Button& b = buttons[std::string(name)];
   if (!b.held) b.pressed = true;
   b.held = true;
   b.release_after_frame = false;
 }
 
-void Input::release(std::string_view name) {
-  Button& b = buttons_[std::string(name)];
+void Input::release_in(Buttons& buttons, std::string_view name) {
+  Button& b = buttons[std::string(name)];
   if (b.held) b.released = true;
   b.held = false;
 }
 
-void Input::push(std::string_view name) {
-  hold(name);
-  buttons_[std::string(name)].release_after_frame = true;
+void Input::push_in(Buttons& buttons, std::string_view name) {
+  hold_in(buttons, name);
+  buttons[std::string(name)].release_after_frame = true;
+}
+
+void Input::end_frame_of(Buttons& buttons) {
+  for (auto& [name, b] : buttons) {
+    b.pressed = false;
+    b.released = false;
+    if (b.release_after_frame) {
+      b.release_after_frame = false;
+      b.held = false;
+      b.released = true;  // seen by the frame after the push
+    }
+  }
+}
+
+bool Input::held(std::string_view name) const {
+  const Button* b = find(buttons_, name);
+  return b && b->held;
+}
+bool Input::pressed(std::string_view name) const {
+  const Button* b = find(buttons_, name);
+  return b && b->pressed;
+}
+bool Input::released(std::string_view name) const {
+  const Button* b = find(buttons_, name);
+  return b && b->released;
+}
+
+void Input::hold(std::string_view name) { hold_in(buttons_, name); }
+void Input::release(std::string_view name) { release_in(buttons_, name); }
+void Input::push(std::string_view name) { push_in(buttons_, name); }
+
+template <class Test>
+bool Input::any_bound(const NamedInput& input, Test test) const {
+  const std::pair<InputDevice, const std::string*> bound[] = {
+      {InputDevice::Keyboard, &input.binding.keyboard},
+      {InputDevice::Gamepad, &input.binding.gamepad},
+      {InputDevice::Touch, &input.binding.touch},
+  };
+  for (const auto& [device, control] : bound) {
+    if (control->empty()) continue;
+    if (const Button* b = find(controls(device), *control); b && test(*b)) return true;
+  }
+  return false;
+}
+
+bool Input::held(const NamedInput& input) const {
+  return held(input.name) || any_bound(input, [](const Button& b) { return b.held; });
+}
+bool Input::pressed(const NamedInput& input) const {
+  return pressed(input.name) || any_bound(input, [](const Button& b) { return b.pressed; });
+}
+bool Input::released(const NamedInput& input) const {
+  return released(input.name) || any_bound(input, [](const Button& b) { return b.released; });
+}
+
+bool Input::control_held(InputDevice device, std::string_view control) const {
+  const Button* b = find(controls(device), control);
+  return b && b->held;
+}
+void Input::hold_control(InputDevice device, std::string_view control) {
+  hold_in(controls(device), control);
+}
+void Input::release_control(InputDevice device, std::string_view control) {
+  release_in(controls(device), control);
+}
+void Input::push_control(InputDevice device, std::string_view control) {
+  push_in(controls(device), control);
 }
 
 void Input::pointer_press(Vec2 at) {
@@ -56,17 +112,24 @@ void Input::pointer_release() {
 }
 
 void Input::end_frame() {
-  for (auto& [name, b] : buttons_) {
-    b.pressed = false;
-    b.released = false;
-    if (b.release_after_frame) {
-      b.release_after_frame = false;
-      b.held = false;
-      b.released = true;  // seen by the frame after the push
-    }
-  }
+  end_frame_of(buttons_);
+  for (Buttons& device : controls_) end_frame_of(device);
   pointer_.down = false;
   pointer_.up = false;
+}
+
+bool TouchInput::invoke(std::string_view operation, std::string_view argument) {
+  Input& input = engine().input();
+  if (operation == "push") {
+    input.push_control(InputDevice::Touch, argument);
+  } else if (operation == "hold") {
+    input.hold_control(InputDevice::Touch, argument);
+  } else if (operation == "release") {
+    input.release_control(InputDevice::Touch, argument);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gb

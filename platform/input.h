@@ -1,13 +1,33 @@
 #pragma once
 // Device input as the game reads it: the movement stick, named inputs and the primary pointer.
+//
+// A named input ("jump", "flyInput"...) can be driven by its name (scripts, tests) or by any of
+// its bindings: a keyboard key, a gamepad button or an on-screen touch control.
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/object.h"
 
 namespace gb {
 
 struct Vec2 {
   float x = 0, y = 0;
+};
+
+enum class InputDevice { Keyboard, Gamepad, Touch };
+
+// The controls of each device that drive one named input.
+struct InputBinding {
+  std::string keyboard;
+  std::string gamepad;
+  std::string touch;
+};
+
+// A named input as a controller declares it: its name and its bindings (scene settings).
+struct NamedInput {
+  std::string name;
+  InputBinding binding;
 };
 
 class Input {
@@ -16,7 +36,7 @@ class Input {
   Vec2 stick() const { return stick_; }
   void set_stick(Vec2 v);
 
-  // Named inputs ("jump", "flyInput"...): held now, went down this frame, went up this frame.
+  // Named inputs by name only: held now, went down this frame, went up this frame.
   bool held(std::string_view name) const;
   bool pressed(std::string_view name) const;
   bool released(std::string_view name) const;
@@ -24,6 +44,17 @@ class Input {
   void release(std::string_view name);
   // Down for exactly the next frame.
   void push(std::string_view name);
+
+  // A named input through its name or any of its bindings.
+  bool held(const NamedInput& input) const;
+  bool pressed(const NamedInput& input) const;
+  bool released(const NamedInput& input) const;
+
+  // The controls of the devices: a key, a gamepad button, an on-screen touch control.
+  bool control_held(InputDevice device, std::string_view control) const;
+  void hold_control(InputDevice device, std::string_view control);
+  void release_control(InputDevice device, std::string_view control);
+  void push_control(InputDevice device, std::string_view control);
 
   // The primary pointer, in screen pixels.
   bool pointer_down() const { return pointer_.down; }
@@ -45,11 +76,32 @@ class Input {
     bool down = false, held = false, up = false;
     Vec2 position;
   };
-  const Button* find(std::string_view name) const;
+  using Buttons = std::unordered_map<std::string, Button>;
+  static constexpr int kDevices = 3;
+
+  static const Button* find(const Buttons& buttons, std::string_view name);
+  static void hold_in(Buttons& buttons, std::string_view name);
+  static void release_in(Buttons& buttons, std::string_view name);
+  static void push_in(Buttons& buttons, std::string_view name);
+  static void end_frame_of(Buttons& buttons);
+  const Buttons& controls(InputDevice device) const { return controls_[static_cast<int>(device)]; }
+  Buttons& controls(InputDevice device) { return controls_[static_cast<int>(device)]; }
+  // True when a control bound to the input on any device passes the test.
+  template <class Test>
+  bool any_bound(const NamedInput& input, Test test) const;
 
   Vec2 stick_;
-  std::unordered_map<std::string, Button> buttons_;
+  Buttons buttons_;
+  Buttons controls_[kDevices];
   Pointer pointer_;
+};
+
+// An on-screen touch control: a button bound to `push` with the control's touch name as its
+// argument presses that touch control for one frame ("TouchInput.push Fly_button").
+class TouchInput : public Component {
+ public:
+  std::string_view type_name() const override { return "TouchInput"; }
+  bool invoke(std::string_view operation, std::string_view argument) override;
 };
 
 }  // namespace gb

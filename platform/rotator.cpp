@@ -4,6 +4,8 @@
 
 namespace gb {
 
-void Rotator::update() { object().rotate_about_up(degrees_per_second * engine().delta_time()); }
+void Rotator::update() {
+  object().rotate_about_up(degrees_per_second * engine().delta_time());
+}
 
 }  // namespace gb

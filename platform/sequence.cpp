@@ -61,6 +61,16 @@ void SequenceScheduler::resume_end_of_frame() {
   end_of_frame_due_.clear();
 }
 
+void SequenceScheduler::end_orphaned() {
+  for (auto* list : {&waiting_, &end_of_frame_}) {
+    std::erase_if(*list, [](const Entry& e) {
+      if (sequence_owner_alive(e.owner)) return false;
+      e.root.destroy();
+      return true;
+    });
+  }
+}
+
 void SequenceScheduler::clear() {
   for (auto* list : {&waiting_, &due_, &end_of_frame_, &end_of_frame_due_}) {
     for (const Entry& e : *list) e.root.destroy();

@@ -109,6 +109,9 @@ class SequenceScheduler {
   // Resumes, in the order they began waiting, the sequences whose wait has run out.
   void resume_due();
   void resume_end_of_frame();
+  // Ends the sequences whose owner has gone, before the owner's memory does: their locals may
+  // still refer to it.
+  void end_orphaned();
   // Ends every waiting sequence.
   void clear();
   std::size_t waiting() const { return waiting_.size() + end_of_frame_.size(); }

@@ -1,0 +1,106 @@
+#include "robot/Power_Handler.h"
+
+#include <string>
+
+#include "core/keys.h"
+
+namespace gb {
+
+namespace {
+void show(const ObjectRef& o, bool shown) {
+  if (Object* object = o.get()) object->set_active(shown);
+}
+
+void play_state(const Ref<Animator>& animator, const char* state) {
+  if (Animator* a = animator.get()) a->play(state);
+}
+
+void play(const Ref<AudioSource>& sound) {
+  if (AudioSource* s = sound.get()) s->play();
+}
+
+// Effects lie flat: a quarter turn about the world x axis.
+Quat lying_flat() { return Quat::angle_axis(90.0f, kRight); }
+}  // namespace
+
+bool Power_Handler::invoke(std::string_view operation, std::string_view) {
+  return dispatch(*this, operation,
+                  {{"Power1", &Power_Handler::Power1}, {"Power2", &Power_Handler::Power2}});
+}
+
+void Power_Handler::start() {
+  Settings& settings = engine().settings();
+  const int variant = settings.get_int(keys::kCurrentItemInPlay, 0);
+  if (variant >= 0 && static_cast<std::size_t>(variant) < Transformers.size()) {
+    player = Transformers[static_cast<std::size_t>(variant)];
+    anim = player ? player->get<Animator>() : nullptr;
+  } else {
+    engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
+                         " has no hero in Transformers; the powers have no hero");
+  }
+  const int mission = settings.get_int(keys::kCurrentLevel, 1);
+  show(mission % 2 != 0 ? Power_btn_2 : Power_btn_1, true);
+}
+
+void Power_Handler::update() {
+  if (!particle_Obj_1) particle_Obj_1 = engine().find_with_tag(tags::kParticleObj1);
+  if (!particle_Obj_2) particle_Obj_2 = engine().find_with_tag(tags::kParticleObj2);
+  if (!map_obj) map_obj = engine().find_with_tag(tags::kFollowMe);
+  if (Object* follow = map_obj.get()) follow->set_local_rotation(Quat::identity());
+  cap_height();
+}
+
+void Power_Handler::cap_height() {
+  Object* hero = player.get();
+  if (hero == nullptr) return;
+  Vec3 p = hero->position();
+  if (p.y <= kHeightCap) return;
+  p.y = kHeightCap;
+  hero->set_position(p);
+}
+
+// --- Power 1: an effect at the power marker and a short-lived ground crack ---
+
+void Power_Handler::Power1() {
+  play_state(anim, "SpecialAttackPower");
+  show(Power_btn_1, false);
+  start_sequence(power1_setting());
+}
+
+Sequence Power_Handler::power1_setting() {
+  co_await wait_seconds(kEffectDelay);
+  play(sound_power_1);
+  if (Object* marker = particle_Obj_1.get(); marker != nullptr && particle_Prefab_1) {
+    Object& effect = engine().instantiate(*particle_Prefab_1, marker->position(), lying_flat());
+    engine().remove(effect, kEffectLifetime);
+  }
+  if (Object* hero = player.get(); hero != nullptr && cracks_collider) {
+    Object& cracks = engine().instantiate(*cracks_collider, hero->position() + Vec3{0, 0.02f, 0},
+                                          lying_flat());
+    engine().remove(cracks, kCracksLifetime);
+  }
+}
+
+// --- Power 2: a projectile from the vehicle marker, moved to its firing offset ---
+
+void Power_Handler::Power2() {
+  play_state(anim, "KB_Projectile_3");
+  start_sequence(power2_setting());
+  show(Power_btn_2, false);
+}
+
+Sequence Power_Handler::power2_setting() {
+  co_await wait_seconds(kEffectDelay);
+  play(sound_power_2);
+  Object* marker = particle_Obj_2.get();
+  if (marker == nullptr) co_return;
+  marker->set_local_position(Projectile_position);
+  marker->set_local_rotation(Quat::identity());
+  if (particle_Prefab_2) {
+    Object& projectile =
+        engine().instantiate(*particle_Prefab_2, marker->position(), Quat::identity());
+    engine().remove(projectile, kEffectLifetime);
+  }
+}
+
+}  // namespace gb

@@ -1,0 +1,410 @@
+// Script commands and expectations against a running game, on objects the tests make.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/expectations.h"
+#include "app/session.h"
+#include "content/json_reader.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/enemy_character.h"
+#include "platform/hero_controller.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "platform/headless/memory_store.h"
+
+namespace gb {
+namespace {
+
+const GameContent& content() {
+  static const GameContent c = load_game_content(content_dir());
+  return c;
+}
+
+struct Probe : Component {
+  std::string_view type_name() const override { return "Probe"; }
+  bool invoke(std::string_view operation, std::string_view argument) override {
+    if (operation != "hit") return false;
+    calls.emplace_back(argument);
+    return true;
+  }
+  void on_trigger_enter(Object& other) override { touch("enter", other); }
+  void on_trigger_exit(Object& other) override { touch("leave", other); }
+  void on_collision_enter(Object& other) override { touch("collide", other); }
+  void touch(const char* what, Object& other) {
+    events.push_back(std::string(what) + " " + other.name() + "#" + other.tag());
+    others.emplace_back(&other);
+  }
+  std::vector<std::string> calls, events;
+  std::vector<ObjectRef> others;
+};
+
+class RunnerCommands : public ::testing::Test {
+ protected:
+  RunnerCommands() { session.start(); }
+
+  Outcome run(std::string_view line) {
+    std::optional<Command> c = parse_line(line, 1);
+    if (!c) throw std::logic_error("blank line");
+    return execute(session, *c);
+  }
+  void ok(std::string_view line) {
+    const Outcome o = run(line);
+    EXPECT_TRUE(o.ok) << line << ": got " << o.got;
+  }
+  std::string failed(std::string_view line) {
+    const Outcome o = run(line);
+    EXPECT_FALSE(o.ok) << line;
+    return o.got;
+  }
+  Engine& engine() { return session.engine(); }
+  Object& make(const char* name, Object* parent = nullptr) { return engine().create(name, parent); }
+  HeroController& make_hero() {
+    Object& o = make("probe_hero");
+    o.set_tag("Player");
+    return o.add<HeroController>();
+  }
+
+  MemoryStore store;
+  std::ostringstream out;
+  Session session{store, content(), out, {}};
+};
+
+TEST_F(RunnerCommands, WaitRunsWholeFramesOfRealTime) {
+  struct Case {
+    const char* line;
+    std::uint64_t frames;
+  };
+  const Case cases[] = {{"wait 4.5", 270}, {"wait 0.1", 6},   {"wait 250ms", 15},
+                        {"wait 0", 0},     {"wait 0.01", 1},  {"frames 7", 7},
+                        {"wait 2m", 7200}, {"wait 1ms", 1}};
+  for (const Case& c : cases) {
+    const std::uint64_t before = engine().frame_count();
+    ok(c.line);
+    EXPECT_EQ(engine().frame_count() - before, c.frames) << c.line;
+  }
+  // Scaled time follows the time scale; the wait is real time.
+  engine().set_time_scale(0.5f);
+  const double scaled = engine().time();
+  ok("wait 1");
+  EXPECT_NEAR(engine().time() - scaled, 0.5, 1e-6);
+}
+
+TEST(RunnerFrames, FollowTheFrameRate) {
+  MemoryStore store;
+  std::ostringstream out;
+  Session session(store, content(), out, {0, 30, false});
+  EXPECT_EQ(session.frames_for(4.5), 135u);
+  EXPECT_EQ(session.frames_for(0.1), 3u);
+  EXPECT_EQ(session.frames_for(1.0 / 30), 1u);
+  EXPECT_EQ(session.frames_for(-1), 0u);
+}
+
+TEST_F(RunnerCommands, WaitUntilStopsWhenItHoldsAndFailsAfterTheLimit) {
+  Object& flag = make("probe_flag");
+  flag.set_active(false);
+  struct Shower : Component {
+    std::string_view type_name() const override { return "Shower"; }
+    void update() override {
+      if (++frames == 10) target->set_active(true);
+    }
+    ObjectRef target;
+    int frames = 0;
+  };
+  make("probe_shower").add<Shower>().target = &flag;
+
+  const std::uint64_t before = engine().frame_count();
+  ok("wait until shown probe_flag within 1");
+  EXPECT_EQ(engine().frame_count() - before, 10u);  // no frame past the one that showed it
+
+  const std::uint64_t at = engine().frame_count();
+  EXPECT_EQ(failed("wait until hidden probe_flag within 0.5"), "probe_flag shown after 0.5 s");
+  EXPECT_EQ(engine().frame_count() - at, 30u);
+  // Already true: no frame at all.
+  const std::uint64_t now = engine().frame_count();
+  ok("wait until shown probe_flag within 5");
+  EXPECT_EQ(engine().frame_count(), now);
+}
+
+TEST_F(RunnerCommands, TapPressesTheFirstControlThatTakesIt) {
+  Probe& probe = make("probe_target").add<Probe>();
+  Object& hidden = make("probe_hidden");
+  hidden.add<Button>().bind(probe, "hit", "1");
+  hidden.set_active(false);
+  Object& locked = make("probe_locked");
+  Button& locked_button = locked.add<Button>();
+  locked_button.bind(probe, "hit", "1");
+  locked_button.interactable = false;
+  Object& off = make("probe_image_off");
+  off.add<Image>().set_enabled(false);
+  off.add<Button>().bind(probe, "hit", "1");
+  make("probe_one").add<Button>().bind(probe, "hit", "1");
+  make("probe_two").add<Button>().bind(probe, "hit", "2");
+
+  ok("tap Probe.hit");
+  ok("tap Probe.hit 2");
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(failed("tap Probe.hit 3"), "no control bound to Probe.hit 3");
+  EXPECT_EQ(failed("tap Probe.miss"), "no control bound to Probe.miss");
+
+  // Bound but taking no press: nothing happens and the script goes on.
+  engine().find("probe_one")->set_active(false);
+  engine().find("probe_two")->set_active(false);
+  ok("tap Probe.hit");
+  EXPECT_EQ(probe.calls.size(), 2u);
+}
+
+TEST_F(RunnerCommands, CallInvokesTheFirstActiveComponent) {
+  Object& asleep = make("probe_asleep");
+  Probe& hidden = asleep.add<Probe>();
+  asleep.set_active(false);
+  Probe& probe = make("probe_awake").add<Probe>();
+  ok("call Probe.hit \"an argument\"");
+  ok("call Probe.hit $timeScale");
+  EXPECT_TRUE(hidden.calls.empty());
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"an argument", "1"}));
+  EXPECT_EQ(failed("call Probe.miss"), "Probe has no operation miss");
+  EXPECT_EQ(failed("call Nobody.hit"), "no active Nobody");
+}
+
+TEST_F(RunnerCommands, KillTakesTheFirstLivingActiveEnemies) {
+  std::vector<EnemyCharacter*> enemies;
+  for (const char* name : {"probe_e0", "probe_e1", "probe_e2", "probe_e3", "probe_e4"})
+    enemies.push_back(&make(name).add<EnemyCharacter>());
+  enemies[0]->current_health = 0;           // dead already
+  enemies[1]->object().set_active(false);   // not in play
+  ok("kill 2");
+  EXPECT_EQ(enemies[2]->current_health, 0);
+  EXPECT_EQ(enemies[3]->current_health, 0);
+  EXPECT_EQ(enemies[4]->current_health, 100);
+  EXPECT_EQ(failed("kill 2"), "1 living, active enemies");
+  EXPECT_EQ(enemies[4]->current_health, 100);  // a kill that cannot be done does nothing
+  ok("damage probe_e4 30");
+  EXPECT_EQ(enemies[4]->current_health, 70);
+  EXPECT_EQ(failed("damage probe_hero 30"), "no object named probe_hero");
+  EXPECT_EQ(failed("damage hero 30"), "no active hero");
+}
+
+TEST_F(RunnerCommands, HeroGravityIsItsBodysSwitch) {
+  Object& o = make("probe_body_hero");
+  Rigidbody& body = o.add<Rigidbody>();
+  o.add<HeroController>();
+  ok("expect value hero.gravity true");
+  body.use_gravity = false;
+  ok("expect value hero.gravity false");
+}
+
+TEST_F(RunnerCommands, TheHeroIsTheTaggedOneFirst) {
+  Object& loose = make("probe_loose_hero");
+  HeroController& untagged = loose.add<HeroController>();
+  ok("damage hero 10");
+  EXPECT_EQ(untagged.current_health, 90);
+  HeroController& hero = make_hero();
+  ok("damage hero 25");
+  EXPECT_EQ(hero.current_health, 75);
+  ok("expect value hero.health 75");
+  hero.object().set_position({1, 2, -3});
+  ok("expect value hero.z -3");
+  ok("move probe_hero 4 0 5");
+  ok("expect value hero.x 4");
+  EXPECT_EQ(hero.object().position(), (Vec3{4, 0, 5}));
+}
+
+TEST_F(RunnerCommands, TouchesGoThroughThePhysicsStep) {
+  Object& door = make("probe_door");
+  door.add<BoxCollider>().is_trigger = true;
+  Probe& probe = door.add<Probe>();
+  make_hero();
+  ok("enter probe_door");
+  EXPECT_TRUE(probe.events.empty());  // delivered in the next physics step
+  ok("wait 0.05");
+  ok("enter probe_door by E_Plane");
+  ok("wait 0.05");
+  ok("leave probe_door by E_Plane");
+  ok("collide probe_door by Bike_player");
+  ok("wait 0.05");
+  EXPECT_EQ(probe.events, (std::vector<std::string>{"enter probe_hero#Player",
+                                                    "enter E_Plane#E_Plane", "leave E_Plane#E_Plane",
+                                                    "collide Bike_player#Bike_player"}));
+  // The same stand-in leaves as entered, at the volume's place.
+  EXPECT_EQ(probe.others[1], probe.others[2]);
+  ok("expect count E_Plane 1");
+  EXPECT_EQ(failed("enter probe_nowhere"), "no object named probe_nowhere");
+}
+
+TEST_F(RunnerCommands, InputCommands) {
+  ok("stick 0.5 -1");
+  EXPECT_EQ(engine().input().stick().x, 0.5f);
+  EXPECT_EQ(engine().input().stick().y, -1.0f);
+  ok("hold jump");
+  EXPECT_TRUE(engine().input().held("jump"));
+  ok("release jump");
+  EXPECT_FALSE(engine().input().held("jump"));
+  ok("push attack");
+  EXPECT_TRUE(engine().input().pressed("attack"));
+  ok("pointer down 10 20");
+  EXPECT_TRUE(engine().input().pointer_held());
+  ok("pointer move 30 40");
+  EXPECT_EQ(engine().input().pointer_position().x, 30.0f);
+  ok("pointer up");
+  EXPECT_FALSE(engine().input().pointer_held());
+}
+
+TEST_F(RunnerCommands, ExpectationsOnObjects) {
+  Object& panel = make("probe_panel");
+  Object& label = make("label", &panel);
+  label.add<Text>().text = "Mission \"3\"";
+  Image& image = label.add<Image>();
+  image.fill_amount = 0.25f;
+  Button& button = label.add<Button>();
+  Animator& animator = label.add<Animator>();
+  animator.play("Victory11");
+  animator.set_bool("IsFlying", true);
+  animator.set_trigger("Jump");
+  label.add<AudioSource>().play();
+
+  for (const char* line : {
+           "expect shown probe_panel/label",
+           "expect text probe_panel/label \"Mission \\\"3\\\"\"",
+           "expect image label on",
+           "expect fill label 0.2505",
+           "expect interactable label yes",
+           "expect anim label Victory11",
+           "expect anim-bool label IsFlying true",
+           "expect anim-bool label Other false",
+           "expect trigger label Jump",
+           "expect playing label yes",
+           "expect named label 1",
+           "expect count E_Plane 0",
+       })
+    ok(line);
+
+  struct Failing {
+    const char* line;
+    const char* got;
+  };
+  const Failing failing[] = {
+      {"expect hidden label", "label shown"},
+      {"expect text label \"Mission 3\"", "\"Mission \\\"3\\\"\""},
+      {"expect fill label 0.5", "fill 0.25"},
+      {"expect anim label Idle", "state \"Victory11\""},
+      {"expect anim-bool label IsFlying false", "IsFlying = true"},
+      {"expect trigger label Land", "trigger Land not set"},
+      {"expect text probe_panel \"x\"", "probe_panel has no Text"},
+      {"expect shown probe_panel/nothing", "no object named probe_panel/nothing"},
+      {"expect named label 2", "1 active objects named label"},
+  };
+  for (const Failing& f : failing) EXPECT_EQ(failed(f.line), f.got) << f.line;
+
+  image.set_enabled(false);
+  button.interactable = false;
+  label.get<AudioSource>()->stop();
+  ok("expect image label off");
+  ok("expect interactable label no");
+  ok("expect playing label no");
+  panel.set_active(false);
+  ok("expect hidden label");
+  ok("expect named label 0");  // only active objects count
+  EXPECT_EQ(failed("expect shown label"), "label hidden");  // found by path though inactive
+}
+
+TEST_F(RunnerCommands, ValuesCompareWithinTolerance) {
+  EXPECT_TRUE(numbers_equal(1.0, 1.0000009));
+  EXPECT_FALSE(numbers_equal(1.0, 1.000002));
+  EXPECT_TRUE(numbers_equal(0.0, 0.00000009));
+  EXPECT_FALSE(numbers_equal(0.0, 0.0000002));
+  EXPECT_TRUE(numbers_equal(1e9, 1e9 + 900));
+
+  make_hero().current_health = 40.5f;
+  for (const char* line :
+       {"expect value hero.health 40.5", "expect value hero.health >= 40.5",
+        "expect value hero.health <= 40.5000001", "expect value hero.health > 40",
+        "expect value hero.health < 41", "expect value hero.health != 40",
+        "expect value timeScale 1", "expect value kill 0", "expect value key false",
+        "expect value key != true", "expect value hero.grounded true",
+        "expect value kill $enemies_count"})
+    ok(line);
+  EXPECT_EQ(failed("expect value hero.gravity true"), "the hero has no rigid body");
+  EXPECT_EQ(failed("expect value hero.health < 40.5"), "hero.health = 40.5");
+  EXPECT_EQ(failed("expect value hero.health > 40.5"), "hero.health = 40.5");
+  EXPECT_EQ(failed("expect value key true"), "key = false");
+
+  engine().set_sleep_timeout(-1);
+  ok("expect value sleepTimeout never");
+  EXPECT_EQ(failed("expect value sleepTimeout 30"), "sleepTimeout = never");
+  EXPECT_EQ(failed("frames $sleepTimeout"), "$sleepTimeout = never, not a number");
+  engine().set_sleep_timeout(30);
+  ok("expect value sleepTimeout 30");
+  EXPECT_EQ(failed("expect value sleepTimeout never"), "sleepTimeout = 30");
+}
+
+TEST_F(RunnerCommands, VariablesStandForNumbers) {
+  engine().set_time_scale(0.5f);
+  EXPECT_EQ(failed("frames $timeScale"), "$timeScale = 0.5, not a whole number from 0 to 1000000000");
+  engine().set_time_scale(2);
+  const std::uint64_t before = engine().frame_count();
+  ok("frames $timeScale");
+  EXPECT_EQ(engine().frame_count() - before, 2u);
+  ok("set stored Score $timeScale");
+  ok("expect stored Score 2");
+  ok("expect stored Score $timeScale");
+  EXPECT_EQ(failed("damage hero $hero.health"), "no active hero");
+}
+
+TEST_F(RunnerCommands, LogWindowsAndAddresses) {
+  engine().log().info("Ad loaded");
+  engine().log().error("Ad failed");
+  engine().log().info("Ad loaded");
+  engine().application().open_url("https://example.test/game");
+  ok("expect log \"Ad loaded\"");
+  ok("expect error \"Ad failed\"");
+  ok("expect log-count \"Ad loaded\" 2");
+  ok("expect log-count \"Ad failed\" 1");
+  ok("expect opened \"https://example.test/game\"");
+  EXPECT_EQ(failed("expect log \"Ad failed\""),
+            "3 other lines since the mark, the last: info \"Ad loaded\", error \"Ad failed\", "
+            "info \"Ad loaded\"");
+  EXPECT_EQ(failed("expect no-log \"Ad failed\""), "1 such lines");
+  EXPECT_EQ(failed("expect opened \"https://other.test\""), "opened \"https://example.test/game\"");
+
+  ok("mark");
+  ok("expect no-log \"Ad loaded\"");
+  ok("expect log-count \"Ad loaded\" 0");
+  EXPECT_EQ(failed("expect log \"Ad loaded\""), "no log line since the mark");
+  EXPECT_EQ(failed("expect opened \"https://example.test/game\""),
+            "nothing opened since the mark");
+}
+
+TEST_F(RunnerCommands, FramesStopOnceTheApplicationHasQuit) {
+  EXPECT_EQ(failed("expect quit"), "the application is running");
+  engine().application().quit();
+  ok("expect quit");
+  const std::uint64_t before = engine().frame_count();
+  ok("wait 10");
+  // Gives up at once instead of running 864000 frames that can change nothing.
+  EXPECT_EQ(failed("wait until scene Nowhere within 4h"), "scene MainMenu after 14400 s");
+  EXPECT_EQ(engine().frame_count(), before);
+}
+
+TEST_F(RunnerCommands, PrintWritesValuesAndTexts) {
+  make("probe_label").add<Text>().text = "say \"hi\"";
+  ok("print timeScale");
+  ok("print text probe_label");
+  EXPECT_EQ(out.str(), "timeScale = 1\nprobe_label = \"say \\\"hi\\\"\"\n");
+  EXPECT_EQ(failed("print text probe_nothing"), "no object named probe_nothing");
+}
+
+TEST_F(RunnerCommands, LoadingAnUnknownSceneIsTheGamesError) {
+  ok("load Nowhere");
+  ok("expect error \"Scene 'Nowhere' is not in the build list\"");
+  ok("load LevelManager");
+  ok("expect scene MainMenu");  // a load happens at the end of the frame
+  ok("frames 1");
+  ok("expect scene LevelManager");
+}
+
+}  // namespace
+}  // namespace gb

@@ -1,0 +1,175 @@
+// `gearbots run` as a whole: output lines, exit statuses, fresh processes, stores, JUnit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "platform/headless/sqlite_store.h"
+
+namespace gb {
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult run(const std::vector<ScriptSource>& scripts, RunOptions options = {}) {
+  std::ostringstream out, err;
+  const int status = run_scripts(scripts, options, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::filesystem::path temp_path(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("gearbots-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / name;
+  std::filesystem::remove(path);
+  return path;
+}
+
+TEST(RunnerRun, PassFailAndTheSummary) {
+  const RunResult r = run({{"a.play", "expect scene MainMenu\nwait 0.5\nexpect scene MainMenu\n"},
+                     {"b.play", "expect scene MainMenu\nexpect scene   MainScene  # wrong\nwait 1\n"},
+                     {"c.play", "# nothing to do\n"}});
+  EXPECT_EQ(r.status, kSomeFailed);
+  EXPECT_EQ(r.out,
+            "PASS a.play (2 checks)\n"
+            "FAIL b.play:2: expect scene   MainScene: got scene MainMenu\n"
+            "PASS c.play (0 checks)\n"
+            "scenarios: 2 passed, 1 failed\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(run({{"a.play", "expect scene MainMenu\n"}}).status, kAllPassed);
+}
+
+TEST(RunnerRun, MalformedScriptsStopTheRunBeforeAnything) {
+  const RunResult r = run({{"good.play", "print timeScale\n"},
+                     {"bad.play", "wait 1\nwait forever\nads banner fill\n"}});
+  EXPECT_EQ(r.status, kCannotRun);
+  EXPECT_EQ(r.out, "");  // not even the good script ran
+  EXPECT_EQ(r.err,
+            "bad.play:2: 'forever' is not a duration (seconds, or a number with ms, s, m or h)\n"
+            "bad.play:3: 'ads' is not available in this build\n");
+}
+
+TEST(RunnerRun, EachScriptGetsAFreshProcessAndStore) {
+  const RunResult r = run({{"first.play", "set stored Score 5\nload LevelManager\nframes 1\n"},
+                     {"second.play", "expect stored Score absent\nexpect scene MainMenu\n"}});
+  EXPECT_EQ(r.status, kAllPassed) << r.out;
+}
+
+TEST(RunnerRun, LeadingStoreCommandsComeBeforeTheProcess) {
+  RunOptions traced;
+  traced.trace = true;
+  const RunResult r = run({{"s.play",
+                      "wipe stored\nset stored Score 500\ndelete stored Level1\n"
+                      "wait 0.05\nset stored Score 7\ndelete stored Score\n"}},
+                    traced);
+  EXPECT_EQ(r.status, kAllPassed);
+  const std::string expected_start =
+      "[frame 0 t=0.000] stored every key deleted\n"
+      "[frame 0 t=0.000] stored Score = 500\n"
+      "[frame 0 t=0.000] stored Level1 deleted\n"
+      "[frame 0 t=0.000] process start\n"
+      "[frame 0 t=0.000] scene MainMenu\n";
+  EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start) << r.out;
+  EXPECT_NE(r.out.find("[frame 3 t=0.050] stored Score = 7\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[frame 3 t=0.050] stored Score deleted\n"), std::string::npos) << r.out;
+}
+
+TEST(RunnerRun, RelaunchKeepsTheStoreAndResetsTheProcess) {
+  const RunResult r = run({{"r.play",
+                      "set stored Score 42\n"
+                      "load LevelManager\nwait until scene LevelManager within 1\n"
+                      "relaunch\n"
+                      "expect scene MainMenu\nexpect stored Score 42\n"}});
+  EXPECT_EQ(r.status, kAllPassed) << r.out;
+}
+
+TEST(RunnerRun, TheSameSeedGivesTheSameTrace) {
+  RunOptions traced;
+  traced.trace = true;
+  const ScriptSource s{"t.play", "tap Handle.play\nwait 6\nrelaunch\nwait 1\n"};
+  const RunResult a = run({s}, traced);
+  const RunResult b = run({s}, traced);
+  EXPECT_EQ(a.status, kAllPassed) << a.out;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out.find("scene Loading_Char"), std::string::npos) << a.out;
+}
+
+TEST(RunnerRun, AStoreFileIsSharedAndKept) {
+  const auto file = temp_path("shared.db");
+  RunOptions options;
+  options.store = file;
+  EXPECT_EQ(run({{"w.play", "set stored Score 9\n"}, {"r.play", "expect stored Score 9\n"}}, options)
+                .status,
+            kAllPassed);
+  EXPECT_EQ(run({{"again.play", "expect stored Score 9\n"}}, options).status, kAllPassed);
+
+  const auto foreign = temp_path("foreign.db");
+  std::ofstream(foreign) << "not a store at all, just some text that is long enough";
+  options.store = foreign;
+  const RunResult r = run({{"x.play", "wait 1\n"}}, options);
+  EXPECT_EQ(r.status, kCannotRun);
+  EXPECT_NE(r.err.find(foreign.string()), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(RunnerRun, JunitReport) {
+  const auto file = temp_path("report.xml");
+  RunOptions options;
+  options.junit = file;
+  const RunResult r = run({{"ok.play", "wait 1.5\nexpect scene MainMenu\n"},
+                     {"dir/<bad> & \"odd\".play", "expect text nowhere \"<&>\"\n"}},
+                    options);
+  EXPECT_EQ(r.status, kSomeFailed);
+  std::ifstream in(file);
+  std::stringstream xml;
+  xml << in.rdbuf();
+  EXPECT_EQ(xml.str(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<testsuites tests=\"2\" failures=\"1\">\n"
+            "  <testsuite name=\"gearbots scenarios\" tests=\"2\" failures=\"1\" errors=\"0\" "
+            "skipped=\"0\">\n"
+            "    <testcase classname=\"scenarios\" name=\"ok.play\" time=\"1.500\">\n"
+            "      <system-out>1 checks</system-out>\n"
+            "    </testcase>\n"
+            "    <testcase classname=\"scenarios\" name=\"dir/&lt;bad&gt; &amp; &quot;odd&quot;.play\" "
+            "time=\"0.000\">\n"
+            "      <failure message=\"dir/&lt;bad&gt; &amp; &quot;odd&quot;.play:1: expect text "
+            "nowhere &quot;&lt;&amp;&gt;&quot;: got no object named nowhere\">"
+            "dir/&lt;bad&gt; &amp; &quot;odd&quot;.play:1: expect text nowhere "
+            "&quot;&lt;&amp;&gt;&quot;: got no object named nowhere</failure>\n"
+            "    </testcase>\n"
+            "  </testsuite>\n"
+            "</testsuites>\n");
+
+  options.junit = std::filesystem::temp_directory_path() / "no-such-dir" / "x" / "report.xml";
+  EXPECT_EQ(run({{"ok.play", "wait 0\n"}}, options).status, kCannotRun);
+}
+
+TEST(RunnerRun, XmlEscapingDropsWhatXmlCannotHold) {
+  EXPECT_EQ(xml_escape("a\x01" "b\xff" "c"), "a?b?c");
+  EXPECT_EQ(xml_escape("caf\xc3\xa9 'x'\n"), "caf\xc3\xa9 &apos;x&apos;&#10;");
+  EXPECT_EQ(xml_escape("\xe2\x82"), "??");  // a cut-off sequence
+}
+
+TEST(RunnerRun, UnreadableScriptFiles) {
+  std::ostringstream out, err;
+  const auto missing = temp_path("missing.play");
+  EXPECT_EQ(run_files({missing}, {}, out, err), kCannotRun);
+  EXPECT_EQ(err.str(), missing.string() + ": cannot read the script\n");
+  EXPECT_EQ(out.str(), "");
+
+  const auto file = temp_path("ok.play");
+  std::ofstream(file) << "expect scene MainMenu\n";
+  std::ostringstream out2, err2;
+  EXPECT_EQ(run_files({file}, {}, out2, err2), kAllPassed);
+  EXPECT_EQ(out2.str(), "PASS " + file.string() + " (1 checks)\nscenarios: 1 passed, 0 failed\n");
+}
+
+}  // namespace
+}  // namespace gb

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/expectations.h"
+#include "app/script.h"
+#include "app/values.h"
+
+namespace gb {
+namespace {
+
+std::string parse_error(std::string_view line) {
+  try {
+    parse_line(line, 1);
+  } catch (const SyntaxError& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+// The placeholders a line's words landed in, as "NAME=word" pairs.
+std::string args_of(const Args& args, std::initializer_list<const char*> names) {
+  std::string out;
+  for (const char* n : names) {
+    if (const Word* w = args.find(n)) out += (out.empty() ? "" : " ") + std::string(n) + "=" + w->text;
+  }
+  return out;
+}
+
+TEST(ScriptParser, GoodLines) {
+  struct Case {
+    const char* line;
+    const char* form;
+    std::initializer_list<const char*> names;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"wait 1.5", "wait", {"D"}, "D=1.5"},
+      {"wait 250ms", "wait", {"D"}, "D=250ms"},
+      {"frames 10", "frames", {"N"}, "N=10"},
+      {"tap vGameController.Continue", "tap", {"Component.operation", "ARG"},
+       "Component.operation=vGameController.Continue"},
+      {"tap LevelManager.Play 3", "tap", {"Component.operation", "ARG"},
+       "Component.operation=LevelManager.Play ARG=3"},
+      {"call Handle.play \"two words\"", "call", {"ARG"}, "ARG=two words"},
+      {"stick -1 0.5", "stick", {"X", "Y"}, "X=-1 Y=0.5"},
+      {"push jump", "push", {"INPUT"}, "INPUT=jump"},
+      {"pointer down 100 200", "pointer down", {"X", "Y"}, "X=100 Y=200"},
+      {"pointer up", "pointer up", {}, ""},
+      {"kill $enemies_count", "kill", {"N"}, "N=$enemies_count"},
+      {"damage hero 30", "damage", {"OBJECT", "N"}, "N=30"},
+      {"damage enemy[2] 30", "damage", {"OBJECT", "N"}, "OBJECT=enemy[2] N=30"},
+      {"damage \"hero\" 30", "damage", {"OBJECT", "N"}, "OBJECT=hero N=30"},
+      {"enter door", "enter", {"OBJECT", "TAG"}, "OBJECT=door"},
+      {"leave door by E_Plane", "leave", {"OBJECT", "TAG"}, "OBJECT=door TAG=E_Plane"},
+      {"move level[2]/key 1 0 -3.5", "move", {"OBJECT", "X", "Y", "Z"},
+       "OBJECT=level[2]/key X=1 Y=0 Z=-3.5"},
+      {"set stored Score -5", "set stored", {"KEY", "VALUE"}, "KEY=Score VALUE=-5"},
+      {"delete stored Level3", "delete stored", {"KEY"}, "KEY=Level3"},
+      {"wipe stored", "wipe stored", {}, ""},
+      {"relaunch   # comment", "relaunch", {}, ""},
+      {"print kill", "print", {"NAME"}, "NAME=kill"},
+      {"print text Score", "print text", {"OBJECT"}, "OBJECT=Score"},
+      {"mark", "mark", {}, ""},
+      {"wait until scene MainScene within 10", "wait until", {"D"}, "D=10"},
+  };
+  for (const Case& c : cases) {
+    std::optional<Command> cmd;
+    ASSERT_NO_THROW(cmd = parse_line(c.line, 7)) << c.line;
+    ASSERT_TRUE(cmd) << c.line;
+    EXPECT_EQ(cmd->name(), c.form) << c.line;
+    EXPECT_EQ(args_of(cmd->args, c.names), c.args) << c.line;
+    EXPECT_EQ(cmd->line, 7);
+  }
+}
+
+TEST(ScriptParser, GoodExpectations) {
+  struct Case {
+    const char* line;
+    const char* expectation;
+    std::initializer_list<const char*> names;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"expect scene MainMenu", "scene", {"NAME"}, "NAME=MainMenu"},
+      {"expect stored Score 500", "stored", {"KEY", "VALUE"}, "KEY=Score VALUE=500"},
+      {"expect stored Score absent", "stored", {"KEY", "VALUE"}, "KEY=Score"},
+      {"expect text Canvas/Score \"1 000\"", "text", {"OBJECT", "TEXT"},
+       "OBJECT=Canvas/Score TEXT=1 000"},
+      {"expect image joy on", "image", {"SWITCH"}, "SWITCH=on"},
+      {"expect fill bar 0.25", "fill", {"F"}, "F=0.25"},
+      {"expect value kill 3", "value", {"NAME", "OP", "VALUE"}, "NAME=kill VALUE=3"},
+      {"expect value kill >= 3", "value", {"NAME", "OP", "VALUE"}, "NAME=kill OP=>= VALUE=3"},
+      {"expect value kill $enemies_count", "value", {"VALUE"}, "VALUE=$enemies_count"},
+      {"expect value key true", "value", {"VALUE"}, "VALUE=true"},
+      {"expect value key != false", "value", {"OP"}, "OP=!="},
+      {"expect value sleepTimeout never", "value", {"VALUE"}, "VALUE=never"},
+      {"expect value hero.y < 0.5", "value", {"NAME"}, "NAME=hero.y"},
+      {"expect log-count \"Ad loaded\" 2", "log-count", {"TEXT", "N"}, "TEXT=Ad loaded N=2"},
+      {"expect anim-bool Players[0] IsFlying false", "anim-bool", {"NAME", "FLAG"},
+       "NAME=IsFlying FLAG=false"},
+      {"expect quit", "quit", {}, ""},
+      {"expect named Fire_prefab 0", "named", {"NAME", "N"}, "NAME=Fire_prefab N=0"},
+  };
+  for (const Case& c : cases) {
+    std::optional<Command> cmd;
+    ASSERT_NO_THROW(cmd = parse_line(c.line)) << c.line;
+    ASSERT_TRUE(cmd && cmd->expectation) << c.line;
+    EXPECT_EQ(cmd->name(), "expect");
+    EXPECT_EQ(cmd->expectation->name(), c.expectation) << c.line;
+    EXPECT_EQ(args_of(cmd->expectation->args, c.names), c.args) << c.line;
+  }
+  const std::optional<Command> until = parse_line("wait until text T \"a within b\" within 2s");
+  EXPECT_EQ(until->expectation->name(), "text");
+  EXPECT_EQ(until->expectation->args.at("TEXT").text, "a within b");
+  EXPECT_EQ(until->args.at("D").text, "2s");
+}
+
+TEST(ScriptParser, MalformedLines) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"flibber 3", "unknown command 'flibber'"},
+      {"\"wait\" 5", "unknown command 'wait'"},
+      {"wait", "usage: wait D"},
+      {"wait 5x", "'5x' is not a duration (seconds, or a number with ms, s, m or h)"},
+      {"wait -1", "'-1' is not a duration (seconds, or a number with ms, s, m or h)"},
+      {"wait 1001h", "'1001h' is longer than 1000h"},
+      {"frames 1.5", "'1.5' is not a whole number from 0 to 1000000000"},
+      {"frames 1 2", "usage: frames N"},
+      {"tap Continue", "'Continue' is not Component.operation"},
+      {"tap a.b.c", "'a.b.c' is not Component.operation"},
+      {"tap A.b c d", "usage: tap Component.operation [ARG]"},
+      {"stick 2 0", "'2' is not a stick position from -1 to 1"},
+      {"hold fly", "'fly' is not a named input (flyInput, flyUpInput, flyDownInput, jump, crouch, "
+                   "roll, attack)"},
+      {"pointer", "usage: pointer down X Y; pointer move X Y; pointer up"},
+      {"pointer up now", "usage: pointer up"},
+      {"set stored Score 2147483648", "'2147483648' is not a 32-bit whole number"},
+      {"set stored Score", "usage: set stored KEY VALUE"},
+      {"damage hero", "usage: damage hero N; damage OBJECT N"},
+      {"enter door Player", "usage: enter OBJECT [by TAG]"},
+      {"kill $nope", "unknown value '$nope'"},
+      {"kill $key", "'$key' is not a number"},
+      {"print nope", "unknown value 'nope'"},
+      {"expect", "usage: expect EXPECTATION"},
+      {"expect nope", "unknown expectation 'nope'"},
+      {"expect scene", "usage: expect scene NAME"},
+      {"expect stored Score", "usage: expect stored KEY absent; expect stored KEY VALUE"},
+      {"expect image X maybe", "'maybe' is not on or off"},
+      {"expect interactable X 1", "'1' is not yes or no"},
+      {"expect value kill true", "'true' is not a number"},
+      {"expect value kill == 3", "'==' is not one of < <= > >= !="},
+      {"expect value kill", "usage: expect value NAME [OP] VALUE"},
+      {"expect value key < true", "key is true or false: only != compares it"},
+      {"expect value key 1", "'1' is not true or false"},
+      {"expect value key $kill", "'$kill' is not true or false"},
+      {"expect value sleepTimeout < never", "'never' is not a number"},
+      {"expect value timeScale never", "'never' is not a number"},
+      {"expect value nope 1", "unknown value 'nope'"},
+      {"wait until scene MainMenu", "usage: wait until EXPECTATION within D"},
+      {"wait until scene within 5", "usage: wait until scene NAME within D"},
+      {"wait until scene A within 5x",
+       "'5x' is not a duration (seconds, or a number with ms, s, m or h)"},
+      {"expect text T \"open", "the quoted word is not closed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_error(c.line), c.message) << c.line;
+}
+
+TEST(ScriptParser, PartsNotBuiltAreNamed) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ads banner fill", "'ads' is not available in this build"},
+      {"ads auto off", "'ads' is not available in this build"},
+      {"ad close", "'ad' is not available in this build"},
+      {"remote banner false", "'remote' is not available in this build"},
+      {"consent required", "'consent' is not available in this build"},
+      {"second-network init-fail \"N\" \"T\"", "'second-network' is not available in this build"},
+      {"background", "'background' is not available in this build"},
+      {"foreground", "'foreground' is not available in this build"},
+      {"clock +4h", "'clock' is not available in this build"},
+      {"expect event \"Banner_Showed\"", "'expect event' is not available in this build"},
+      {"expect event-count \"X\" 2", "'expect event-count' is not available in this build"},
+      {"expect banner small shown top", "'expect banner' is not available in this build"},
+      {"expect ad-on-screen rewarded", "'expect ad-on-screen' is not available in this build"},
+      {"expect no-ad-on-screen", "'expect no-ad-on-screen' is not available in this build"},
+      {"wait until no-ad-on-screen within 6", "'no-ad-on-screen' is not available in this build"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_error(c.line), c.message) << c.line;
+  // A value of a part that is not built is stopped the same way.
+  const ValueDef* unbuilt = nullptr;
+  for (const ValueDef& v : value_table())
+    if (!v.available()) unbuilt = &v;
+  ASSERT_NE(unbuilt, nullptr);
+  EXPECT_EQ(parse_error("print " + std::string(unbuilt->name)),
+            "value '" + std::string(unbuilt->name) + "' is not available in this build");
+}
+
+TEST(ScriptParser, EveryAvailableFormCanRun) {
+  for (const Form& f : command_forms())
+    EXPECT_EQ(can_execute(f.keywords), f.available) << f.keywords;
+  for (const Form& f : expectation_forms())
+    EXPECT_EQ(can_evaluate(f.keywords), f.available) << f.keywords;
+}
+
+TEST(ScriptParser, PrepareCommands) {
+  for (const char* line : {"set stored Score 5", "delete stored Score", "wipe stored"})
+    EXPECT_TRUE(parse_line(line)->prepare()) << line;
+  for (const char* line : {"load MainScene", "wait 1", "relaunch", "expect stored Score 5"})
+    EXPECT_FALSE(parse_line(line)->prepare()) << line;
+  // A value read from the game needs the game running.
+  EXPECT_FALSE(parse_line("set stored Score $enemies_count")->prepare());
+}
+
+TEST(ScriptParser, ScriptsReportEveryMalformedLine) {
+  std::vector<ParseError> errors;
+  const Script s = parse_script("a.play",
+                                "# heading\n"
+                                "wait 1\n"
+                                "\n"
+                                "wait 5x\n"
+                                "expect scene MainMenu\r\n"
+                                "ads banner fill\n"
+                                "frames 2",
+                                errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].str(),
+            "a.play:4: '5x' is not a duration (seconds, or a number with ms, s, m or h)");
+  EXPECT_EQ(errors[1].str(), "a.play:6: 'ads' is not available in this build");
+  ASSERT_EQ(s.commands.size(), 3u);
+  EXPECT_EQ(s.commands[1].line, 5);
+  EXPECT_EQ(s.commands[1].text, "expect scene MainMenu");
+  EXPECT_EQ(s.commands[2].line, 7);
+}
+
+}  // namespace
+}  // namespace gb
