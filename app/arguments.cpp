@@ -50,7 +50,8 @@ std::int32_t int_arg(Engine& engine, const Word& word) {
   constexpr double kMax = std::numeric_limits<std::int32_t>::max();
   if (auto name = variable_name(word))
     return static_cast<std::int32_t>(variable_whole(engine, *name, kMin, kMax));
-  return static_cast<std::int32_t>(parse_integer(word.text, -2147483648LL, 2147483647LL).value_or(0));
+  return static_cast<std::int32_t>(
+      parse_integer(word.text, -2147483648LL, 2147483647LL).value_or(0));
 }
 
 double duration_arg(Engine& engine, const Word& word) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/values.h"
 #include "app/grammar.h"
+#include "app/values.h"
 #include "app/words.h"
 
 namespace gb {

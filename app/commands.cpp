@@ -18,7 +18,9 @@ namespace {
 
 using Handler = Outcome (*)(Session&, const Command&);
 
-const std::string& word(const Command& c, std::string_view name) { return c.args.at(name).text; }
+const std::string& word(const Command& c, std::string_view name) {
+  return c.args.at(name).text;
+}
 float float_arg(Session& s, const Command& c, std::string_view name) {
   return static_cast<float>(number_arg(s.engine(), c.args.at(name)));
 }
@@ -140,7 +142,8 @@ Outcome kill(Session& s, const Command& c) {
 Outcome damage(Session& s, const Command& c) {
   const float amount = float_arg(s, c, "N");
   if (c.args.has("OBJECT")) {
-    component_at<EnemyCharacter>(s.engine(), word(c, "OBJECT"), "EnemyCharacter").take_damage(amount);
+    component_at<EnemyCharacter>(s.engine(), word(c, "OBJECT"), "EnemyCharacter")
+        .take_damage(amount);
   } else {
     require_hero(s.engine()).take_damage(amount);
   }
@@ -257,7 +260,9 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
 
 }  // namespace
 
-bool can_execute(std::string_view name) { return kHandlers.contains(name); }
+bool can_execute(std::string_view name) {
+  return kHandlers.contains(name);
+}
 
 Outcome execute(Session& session, const Command& command) {
   const auto found = kHandlers.find(command.name());

@@ -72,6 +72,10 @@ bool run_typed(Session& session, const Command& c, std::ostream& out) {
 
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,
                   const PlayOptions& options, std::ostream* record) {
+  if (record != nullptr) {
+    *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
+    record_store(*record, store, content);
+  }
   Session session(store, content, out, {options.seed, options.fps, false});
   std::string line;
   int number = 0;
@@ -113,8 +117,6 @@ int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptio
         err << "gearbots: cannot write " << options.record->string() << '\n';
         return 2;
       }
-      *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
-      record_store(*record, store, content);
     }
     play_session(in, out, store, content, options, record.get());
   } catch (const ContentError& e) {

@@ -21,8 +21,12 @@ namespace {
 
 using Evaluator = Check (*)(Session&, const Args&);
 
-Check held_if(bool held, std::string got) { return {held, std::move(got)}; }
-const std::string& word(const Args& a, std::string_view name) { return a.at(name).text; }
+Check held_if(bool held, std::string got) {
+  return {held, std::move(got)};
+}
+const std::string& word(const Args& a, std::string_view name) {
+  return a.at(name).text;
+}
 
 // --- The scene and its objects ---
 
@@ -44,8 +48,12 @@ Check shown_as(Session& s, const Args& a, bool shown) {
   const bool active = o.active_in_hierarchy();
   return held_if(active == shown, word(a, "OBJECT") + (active ? " shown" : " hidden"));
 }
-Check shown(Session& s, const Args& a) { return shown_as(s, a, true); }
-Check hidden(Session& s, const Args& a) { return shown_as(s, a, false); }
+Check shown(Session& s, const Args& a) {
+  return shown_as(s, a, true);
+}
+Check hidden(Session& s, const Args& a) {
+  return shown_as(s, a, false);
+}
 
 Check text(Session& s, const Args& a) {
   const Text& t = component_at<Text>(s.engine(), word(a, "OBJECT"), "Text");
@@ -54,7 +62,8 @@ Check text(Session& s, const Args& a) {
 
 Check image(Session& s, const Args& a) {
   const Image& i = component_at<Image>(s.engine(), word(a, "OBJECT"), "Image");
-  return held_if(i.enabled() == (word(a, "SWITCH") == "on"), i.enabled() ? "image on" : "image off");
+  return held_if(i.enabled() == (word(a, "SWITCH") == "on"),
+                 i.enabled() ? "image on" : "image off");
 }
 
 Check fill(Session& s, const Args& a) {
@@ -131,8 +140,10 @@ Value expected_value(Engine& e, const Word& w, Value::Kind kind) {
     case Value::Kind::Number:
       if (auto n = parse_number(w.text)) return Value::of_number(*n);
       return Value::of_text(w.text);  // "never" for a time-out
-    case Value::Kind::Bool: return Value::of_bool(w.text == "true");
-    case Value::Kind::Text: return Value::of_text(w.text);
+    case Value::Kind::Bool:
+      return Value::of_bool(w.text == "true");
+    case Value::Kind::Text:
+      return Value::of_text(w.text);
   }
   return Value::of_text(w.text);
 }
@@ -156,7 +167,9 @@ Check value(Session& s, const Args& a) {
 
 // --- Log and addresses since the mark ---
 
-bool is_log(const TraceLine& l) { return l.kind == TraceKind::Info || l.kind == TraceKind::Error; }
+bool is_log(const TraceLine& l) {
+  return l.kind == TraceKind::Info || l.kind == TraceKind::Error;
+}
 
 std::string recent_log(Session& s) {
   std::vector<const TraceLine*> log;
@@ -213,19 +226,24 @@ Check opened(Session& s, const Args& a) {
 }
 
 const std::unordered_map<std::string_view, Evaluator> kEvaluators = {
-    {"scene", scene},         {"stored", stored},       {"shown", shown},
-    {"hidden", hidden},       {"text", text},           {"image", image},
+    {"scene", scene},         {"stored", stored},
+    {"shown", shown},         {"hidden", hidden},
+    {"text", text},           {"image", image},
     {"fill", fill},           {"interactable", interactable},
-    {"value", value},         {"log", log_line},        {"error", error_line},
-    {"no-log", no_log},       {"log-count", log_count}, {"opened", opened},
-    {"anim", anim},           {"anim-bool", anim_bool}, {"trigger", trigger},
-    {"playing", playing},     {"quit", quit},           {"count", count},
+    {"value", value},         {"log", log_line},
+    {"error", error_line},    {"no-log", no_log},
+    {"log-count", log_count}, {"opened", opened},
+    {"anim", anim},           {"anim-bool", anim_bool},
+    {"trigger", trigger},     {"playing", playing},
+    {"quit", quit},           {"count", count},
     {"named", named},
 };
 
 }  // namespace
 
-bool can_evaluate(std::string_view name) { return kEvaluators.contains(name); }
+bool can_evaluate(std::string_view name) {
+  return kEvaluators.contains(name);
+}
 
 Check evaluate(Session& session, const Expectation& expectation) {
   const auto found = kEvaluators.find(expectation.name());

@@ -32,7 +32,9 @@ namespace {
 
 using Error = std::optional<std::string>;
 
-std::string quoted_name(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted_name(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
 
 // --- Patterns ---
 
@@ -160,7 +162,8 @@ Error check_kind(std::string_view kind, const Word& w) {
     for (std::string_view name : named_inputs())
       if (t == name) return std::nullopt;
     std::string list;
-    for (std::string_view name : named_inputs()) list += (list.empty() ? "" : ", ") + std::string(name);
+    for (std::string_view name : named_inputs())
+      list += (list.empty() ? "" : ", ") + std::string(name);
     return quoted_name(t) + " is not a named input (" + list + ")";
   }
   if (kind == "offset") {
@@ -225,7 +228,8 @@ Attempt try_pattern(std::string_view pattern, std::span<const Word> words) {
     std::vector<Token> tokens;
     for (std::size_t i = 0, k = 0; i < elements.size(); ++i) {
       const bool included = !elements[i].optional || ((mask >> k++) & 1u);
-      if (included) tokens.insert(tokens.end(), elements[i].tokens.begin(), elements[i].tokens.end());
+      if (included)
+        tokens.insert(tokens.end(), elements[i].tokens.begin(), elements[i].tokens.end());
     }
     Attempt a = try_tokens(tokens, words);
     if (a.args) return a;
@@ -236,7 +240,9 @@ Attempt try_pattern(std::string_view pattern, std::span<const Word> words) {
 
 // --- Whole-form checks ---
 
-bool is_bool_word(const std::string& t) { return t == "true" || t == "false"; }
+bool is_bool_word(const std::string& t) {
+  return t == "true" || t == "false";
+}
 
 // `expect value NAME [OP] VALUE`: VALUE must be of NAME's type, and only numbers order.
 Error check_value_expectation(const Args& args) {
@@ -249,7 +255,9 @@ Error check_value_expectation(const Args& args) {
   if (variable) {
     if (Error e = check_variable(*variable, false)) return e;
   }
-  const auto numeric = [](ValueType t) { return t == ValueType::Number || t == ValueType::Seconds; };
+  const auto numeric = [](ValueType t) {
+    return t == ValueType::Number || t == ValueType::Seconds;
+  };
   switch (def->type) {
     case ValueType::Number:
     case ValueType::Seconds:
@@ -279,7 +287,8 @@ const std::vector<Form> kCommands = {
     // Time.
     {.keywords = "wait", .patterns = {"D:duration"}},
     {.keywords = "frames", .patterns = {"N:count"}},
-    {.keywords = "wait until", .patterns = {"EXPECTATION within D:duration"},
+    {.keywords = "wait until",
+     .patterns = {"EXPECTATION within D:duration"},
      .shape = FormShape::WaitUntil},
     // Player.
     {.keywords = "tap", .patterns = {"Component.operation:binding [ARG:arg]"}},
@@ -378,11 +387,19 @@ const std::vector<std::string_view> kInputs = {"flyInput", "flyUpInput", "flyDow
 
 }  // namespace
 
-const std::vector<Form>& command_forms() { return kCommands; }
-const std::vector<Form>& expectation_forms() { return kExpectations; }
-const std::vector<std::string_view>& named_inputs() { return kInputs; }
+const std::vector<Form>& command_forms() {
+  return kCommands;
+}
+const std::vector<Form>& expectation_forms() {
+  return kExpectations;
+}
+const std::vector<std::string_view>& named_inputs() {
+  return kInputs;
+}
 
-std::size_t keyword_count(const Form& form) { return split_blanks(form.keywords).size(); }
+std::size_t keyword_count(const Form& form) {
+  return split_blanks(form.keywords).size();
+}
 
 const Form* find_form(const std::vector<Form>& forms, std::span<const Word> words) {
   const Form* best = nullptr;

@@ -10,7 +10,7 @@ struct ScriptResult {
   std::string name;
   bool passed = false;
   int checks = 0;
-  std::string failure;  // the FAIL line without "FAIL "
+  std::string failure;      // the FAIL line without "FAIL "
   double game_seconds = 0;  // unscaled time the script ran
 };
 

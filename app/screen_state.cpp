@@ -42,7 +42,8 @@ void print_screen_state(Session& session, std::ostream& out) {
       shown += (shown.empty() ? "shown " : ", ") + script_word(o->path());
   if (!shown.empty()) out << shown << '\n';
   for (const Text* t : engine.find_components<Text>())
-    if (t->active_and_enabled()) out << "text " << script_word(t->object().path()) << ' ' << in_quotes(t->text) << '\n';
+    if (t->active_and_enabled())
+      out << "text " << script_word(t->object().path()) << ' ' << in_quotes(t->text) << '\n';
   if (session.has_quit()) out << "quit\n";
 }
 

@@ -27,7 +27,8 @@ Expectation parse_expectation(std::span<const Word> words, bool with_expect) {
   } catch (const SyntaxError& e) {
     const std::string message = e.what();
     if (message.starts_with("usage: "))
-      throw SyntaxError(with_expect ? usage(*form, "expect ") : usage(*form, "wait until ", " within D"));
+      throw SyntaxError(with_expect ? usage(*form, "expect ")
+                                    : usage(*form, "wait until ", " within D"));
     throw;
   }
 }
@@ -56,12 +57,17 @@ Command parse_words(std::span<const Word> words) {
   Command c;
   c.form = form;
   switch (form->shape) {
-    case FormShape::Words: c.args = match_form(*form, words.subspan(keys)); break;
-    case FormShape::Expectation: c.expectation = parse_expectation(words, true); break;
+    case FormShape::Words:
+      c.args = match_form(*form, words.subspan(keys));
+      break;
+    case FormShape::Expectation:
+      c.expectation = parse_expectation(words, true);
+      break;
     case FormShape::WaitUntil: {
       const std::span<const Word> rest = words.subspan(keys);
       const std::size_t n = rest.size();
-      if (n < 3 || rest[n - 2].quoted || rest[n - 2].text != "within") throw SyntaxError(usage(*form));
+      if (n < 3 || rest[n - 2].quoted || rest[n - 2].text != "within")
+        throw SyntaxError(usage(*form));
       Form tail{.keywords = form->keywords, .patterns = {"D:duration"}};
       c.args = match_form(tail, rest.subspan(n - 1));
       c.expectation = parse_expectation(rest.first(n - 2), false);
@@ -82,7 +88,9 @@ std::optional<Command> parse_line(std::string_view line, int number) {
   return c;
 }
 
-std::string ParseError::str() const { return script + ":" + std::to_string(line) + ": " + message; }
+std::string ParseError::str() const {
+  return script + ":" + std::to_string(line) + ": " + message;
+}
 
 Script parse_script(std::string name, std::string_view source, std::vector<ParseError>& errors) {
   Script script{std::move(name), {}};
@@ -92,7 +100,8 @@ Script parse_script(std::string name, std::string_view source, std::vector<Parse
     const std::string_view line =
         source.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     try {
-      if (std::optional<Command> c = parse_line(line, number)) script.commands.push_back(std::move(*c));
+      if (std::optional<Command> c = parse_line(line, number))
+        script.commands.push_back(std::move(*c));
     } catch (const SyntaxError& e) {
       errors.push_back({script.name, number, e.what()});
     }

@@ -89,7 +89,8 @@ std::uint64_t Session::frames_for(double seconds) const {
   // A hair below the product absorbs the error of decimal fractions (0.1 s x 60 = 6.000...01).
   const double frames = std::ceil(seconds * options_.fps - 1e-6);
   if (frames <= 0) return 0;
-  return frames >= 1e18 ? std::uint64_t{1'000'000'000'000'000'000} : static_cast<std::uint64_t>(frames);
+  return frames >= 1e18 ? std::uint64_t{1'000'000'000'000'000'000}
+                        : static_cast<std::uint64_t>(frames);
 }
 
 void Session::run_frames(std::uint64_t count) {
@@ -100,7 +101,9 @@ void Session::run_frames(std::uint64_t count) {
   }
 }
 
-bool Session::has_quit() const { return process_ && process_->application().has_quit(); }
+bool Session::has_quit() const {
+  return process_ && process_->application().has_quit();
+}
 
 std::span<const TraceLine> Session::since_mark() const {
   return std::span<const TraceLine>(lines_).subspan(mark_);

@@ -6,33 +6,47 @@
 #include "menus/Handle.h"
 #include "platform/hero_controller.h"
 #include "platform/physics.h"
+#include "robot/robot_hero.h"
 
 namespace gb {
 
 std::string Value::str() const {
   switch (kind) {
-    case Kind::Number: return format_number(number);
-    case Kind::Bool: return flag ? "true" : "false";
-    case Kind::Text: return text;
+    case Kind::Number:
+      return format_number(number);
+    case Kind::Bool:
+      return flag ? "true" : "false";
+    case Kind::Text:
+      return text;
   }
   return {};
 }
 
 namespace {
 
-SharedValues& shared_of(Engine& e) { return e.statics<SharedValues>(); }
+SharedValues& shared_of(Engine& e) {
+  return e.statics<SharedValues>();
+}
 
 Value sleep_timeout(Engine& e) {
   const float t = e.sleep_timeout();
   return t < 0 ? Value::of_text("never") : Value::of_number(t);
 }
 
-Vec3 hero_position(Engine& e) { return require_hero(e).object().position(); }
+Vec3 hero_position(Engine& e) {
+  return require_hero(e).object().position();
+}
 
 Value hero_gravity(Engine& e) {
   const Rigidbody* body = require_hero(e).rigidbody();
   if (body == nullptr) throw Unmet("the hero has no rigid body");
   return Value::of_bool(body->use_gravity);
+}
+
+Value hero_flying(Engine& e) {
+  const auto* robot = dynamic_cast<const RobotHero*>(&require_hero(e));
+  if (robot == nullptr) throw Unmet("the hero has no flight");
+  return Value::of_bool(robot->isFlying);
 }
 
 // Values of parts that are not in this build have no reader yet: a script naming them is
@@ -92,13 +106,14 @@ const std::vector<ValueDef> kValues = {
     {"hero.grounded", ValueType::Bool,
      [](Engine& e) { return Value::of_bool(require_hero(e).is_grounded); }},
     {"hero.gravity", ValueType::Bool, hero_gravity},
-    // The flight extension's `isFlying` flag, read from its controller once it is built.
-    {"hero.isFlying", ValueType::Bool, kNotBuilt},
+    {"hero.isFlying", ValueType::Bool, hero_flying},
 };
 
 }  // namespace
 
-const std::vector<ValueDef>& value_table() { return kValues; }
+const std::vector<ValueDef>& value_table() {
+  return kValues;
+}
 
 const ValueDef* find_value(std::string_view name) {
   for (const ValueDef& v : kValues)

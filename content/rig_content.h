@@ -10,9 +10,9 @@
 namespace gb {
 
 struct RobotRigContent {
-  Vec3 power_marker;                 // "particle_Obj_1", local to the hero
-  Vec3 vehicle_marker;               // "particle_Obj_2", local to the hero: the bike appears here
-  std::array<Vec3, 2> muzzles;       // the bike's two muzzles, local to the bike
+  Vec3 power_marker;            // "particle_Obj_1", local to the hero
+  Vec3 vehicle_marker;          // "particle_Obj_2", local to the hero: the bike appears here
+  std::array<Vec3, 2> muzzles;  // the bike's two muzzles, local to the bike
 };
 
 struct RigContent {

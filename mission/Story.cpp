@@ -54,12 +54,15 @@ void Story::open() {
 Sequence Story::opening() {
   co_await wait_seconds(kOpeningDelay);
   show(story_canvas, true);
-  co_await type_text({.text = missionStatements,
-                      .display = story_statement_text,
-                      .tick = tik,
-                      .silent = [] { return shared().continuehogya; },
-                      .letter_pause = letterPause,
-                      .final_control = play_Btn});
+  // Kept in a named local: the compiler mishandles aggregate temporaries inside `co_await`.
+  TypewriterSetup typing{.text = missionStatements,
+                         .display = story_statement_text,
+                         .tick = tik,
+                         .silent = [] { return shared().continuehogya; },
+                         .letter_pause = letterPause,
+                         .final_control = play_Btn};
+  Sequence typewriter = type_text(std::move(typing));
+  co_await std::move(typewriter);
   typed_ = true;
 }
 

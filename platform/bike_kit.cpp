@@ -13,7 +13,9 @@ namespace gb {
 
 // --- Driving ---
 
-void BikeDriver::awake() { body_ = object().get<Rigidbody>(); }
+void BikeDriver::awake() {
+  body_ = object().get<Rigidbody>();
+}
 
 void BikeDriver::update() {
   const float dt = engine().delta_time();
@@ -72,7 +74,9 @@ void VehicleCamera::ChangeView() {
   view = view + 1 < static_cast<int>(views.size()) ? view + 1 : -1;
 }
 
-void VehicleCamera::late_update() { follow(engine().delta_time()); }
+void VehicleCamera::late_update() {
+  follow(engine().delta_time());
+}
 
 void VehicleCamera::follow(float dt) {
   Object* bike = target.get();

@@ -20,13 +20,13 @@ class BikeDriver : public Component {
   float speed() const { return speed_; }
 
   // Settings.
-  ObjectRef rider;                    // the rider model sitting on the bike
+  ObjectRef rider;                      // the rider model sitting on the bike
   std::vector<ObjectRef> camera_views;  // the views the follow camera can switch to
-  float top_speed = 20;         // metres per second at full throttle
-  float reverse_speed = 5;      // metres per second at full reverse
-  float acceleration = 8;       // metres per second squared
-  float steer_rate = 90;        // degrees per second at full lock and enough speed
-  float full_steer_speed = 2;   // metres per second from which the full steer rate applies
+  float top_speed = 20;                 // metres per second at full throttle
+  float reverse_speed = 5;              // metres per second at full reverse
+  float acceleration = 8;               // metres per second squared
+  float steer_rate = 90;                // degrees per second at full lock and enough speed
+  float full_steer_speed = 2;           // metres per second from which the full steer rate applies
 
  private:
   void keep_on_ground();

@@ -46,21 +46,21 @@ class HeroController : public Component {
   // Movement state read by extensions.
   bool is_grounded = true;
   bool is_crouching = false;
-  bool is_jumping = false;    // from the jump until the top of its rise
-  bool is_strafing = false;   // keeps the heading and moves sideways with the stick
+  bool is_jumping = false;   // from the jump until the top of its rise
+  bool is_strafing = false;  // keeps the heading and moves sideways with the stick
   bool is_sprinting = false;
   bool action_in_progress = false;  // vaulting, stepping up, climbing, ladder, roll, hard landing
   bool lock_input = false;          // inputs are not read while set
-  float input_magnitude = 0;  // locomotion speed: 0 at rest, 1 at full stick, +0.5 sprinting
-  float horizontal_input = 0;  // sideways input used when strafing
+  float input_magnitude = 0;        // locomotion speed: 0 at rest, 1 at full stick, +0.5 sprinting
+  float horizontal_input = 0;       // sideways input used when strafing
   // Tuning.
-  float jump_height = 4;    // metres
-  float move_speed = 4;     // metres per second at full stick
-  float turn_speed = 360;   // degrees per second towards the stick's direction
-  float roll_speed = 6;     // metres per second
+  float jump_height = 4;   // metres
+  float move_speed = 4;    // metres per second at full stick
+  float turn_speed = 360;  // degrees per second towards the stick's direction
+  float roll_speed = 6;    // metres per second
   float roll_seconds = 0.5f;
-  float air_steering = 2;   // per second: how fast the stick steers an airborne hero
-  float ground_push = 5;    // metres per second squared, added to a fall that is not a jump
+  float air_steering = 2;  // per second: how fast the stick steers an airborne hero
+  float ground_push = 5;   // metres per second squared, added to a fall that is not a jump
   // The standing capsule, taken from the collider when the controller wakes.
   Vec3 standing_center{0, 1, 0};
   float standing_radius = 0.5f;

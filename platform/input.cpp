@@ -58,9 +58,15 @@ bool Input::released(std::string_view name) const {
   return b && b->released;
 }
 
-void Input::hold(std::string_view name) { hold_in(buttons_, name); }
-void Input::release(std::string_view name) { release_in(buttons_, name); }
-void Input::push(std::string_view name) { push_in(buttons_, name); }
+void Input::hold(std::string_view name) {
+  hold_in(buttons_, name);
+}
+void Input::release(std::string_view name) {
+  release_in(buttons_, name);
+}
+void Input::push(std::string_view name) {
+  push_in(buttons_, name);
+}
 
 template <class Test>
 bool Input::any_bound(const NamedInput& input, Test test) const {

@@ -11,28 +11,22 @@ void SequenceScheduler::start(Sequence sequence, const SequenceOwner& owner) {
   Sequence::Handle h = sequence.release();
   if (!h) return;
   h.promise().owner = owner;
+  h.promise().scheduler = this;
   h.promise().root = h;
   h.resume();
   if (h.done()) h.destroy();
 }
 
-void SequenceScheduler::wait_seconds(Sequence::Handle h, double seconds) {
-  auto& p = h.promise();
-  waiting_.push_back({h, p.root, p.owner, *now_ + seconds});
-}
-
-void SequenceScheduler::wait_end_of_frame(Sequence::Handle h) {
-  auto& p = h.promise();
-  end_of_frame_.push_back({h, p.root, p.owner, 0.0});
-}
-
 void SequenceScheduler::run(const Entry& e) {
-  if (!sequence_owner_alive(e.owner)) {
-    e.root.destroy();
+  const auto& p = e.resume.promise();
+  // Read before resuming: a finished child step is destroyed by the step that awaited it.
+  const std::coroutine_handle<> root = p.root;
+  if (!sequence_owner_alive(p.owner)) {
+    root.destroy();
     return;
   }
   e.resume.resume();
-  if (e.root.done()) e.root.destroy();
+  if (root.done()) root.destroy();
 }
 
 void SequenceScheduler::resume_due() {
@@ -40,10 +34,10 @@ void SequenceScheduler::resume_due() {
   due_.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    // Owners are checked when an entry comes due (run) or is orphaned (end_orphaned), so
+    // this pass reads nothing but the entries themselves.
     const Entry& e = waiting_[i];
-    if (!sequence_owner_alive(e.owner)) {
-      e.root.destroy();
-    } else if (e.due <= now) {
+    if (e.due <= now) {
       due_.push_back(e);
     } else {
       waiting_[kept++] = e;
@@ -64,8 +58,8 @@ void SequenceScheduler::resume_end_of_frame() {
 void SequenceScheduler::end_orphaned() {
   for (auto* list : {&waiting_, &end_of_frame_}) {
     std::erase_if(*list, [](const Entry& e) {
-      if (sequence_owner_alive(e.owner)) return false;
-      e.root.destroy();
+      if (sequence_owner_alive(e.resume.promise().owner)) return false;
+      end(e);
       return true;
     });
   }
@@ -73,7 +67,7 @@ void SequenceScheduler::end_orphaned() {
 
 void SequenceScheduler::clear() {
   for (auto* list : {&waiting_, &due_, &end_of_frame_, &end_of_frame_due_}) {
-    for (const Entry& e : *list) e.root.destroy();
+    for (const Entry& e : *list) end(e);
     list->clear();
   }
 }

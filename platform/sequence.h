@@ -16,6 +16,7 @@
 namespace gb {
 
 class Engine;
+class SequenceScheduler;
 
 // Who a sequence belongs to: the component's slot, generation and sequence epoch.
 struct SequenceOwner {
@@ -51,7 +52,8 @@ class Sequence {
     void unhandled_exception() { std::terminate(); }
 
     SequenceOwner owner;
-    std::coroutine_handle<> continuation;  // the sequence awaiting this one
+    SequenceScheduler* scheduler = nullptr;  // where its waits are queued
+    std::coroutine_handle<> continuation;    // the sequence awaiting this one
     std::coroutine_handle<> root;          // the outermost sequence, which the scheduler owns
   };
 
@@ -76,6 +78,7 @@ class Sequence {
     std::coroutine_handle<> await_suspend(Handle parent) noexcept {
       auto& p = child.promise();
       p.owner = parent.promise().owner;
+      p.scheduler = parent.promise().scheduler;
       p.root = parent.promise().root;
       p.continuation = parent;
       return child;
@@ -103,8 +106,11 @@ class SequenceScheduler {
 
   // Runs a new sequence's first step for its owner.
   void start(Sequence sequence, const SequenceOwner& owner);
-  void wait_seconds(Sequence::Handle h, double seconds);
-  void wait_end_of_frame(Sequence::Handle h);
+  // Inline: every resumed step that waits again comes through here.
+  void wait_seconds(Sequence::Handle h, double seconds) {
+    waiting_.push_back({h, *now_ + seconds});
+  }
+  void wait_end_of_frame(Sequence::Handle h) { end_of_frame_.push_back({h, 0.0}); }
 
   // Resumes, in the order they began waiting, the sequences whose wait has run out.
   void resume_due();
@@ -117,13 +123,13 @@ class SequenceScheduler {
   std::size_t waiting() const { return waiting_.size() + end_of_frame_.size(); }
 
  private:
+  // The waiting step; its promise holds the owner and the root.
   struct Entry {
-    std::coroutine_handle<> resume;
-    std::coroutine_handle<> root;
-    SequenceOwner owner;
+    Sequence::Handle resume;
     double due;
   };
   static void run(const Entry& e);
+  static void end(const Entry& e) { e.resume.promise().root.destroy(); }
 
   const double* now_;
   std::vector<Entry> waiting_;
@@ -138,7 +144,7 @@ struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const {
-    sequence_scheduler(*h.promise().owner.engine).wait_seconds(h, seconds);
+    h.promise().scheduler->wait_seconds(h, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -146,7 +152,7 @@ struct WaitSeconds {
 struct WaitEndOfFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const {
-    sequence_scheduler(*h.promise().owner.engine).wait_end_of_frame(h);
+    h.promise().scheduler->wait_end_of_frame(h);
   }
   void await_resume() const noexcept {}
 };

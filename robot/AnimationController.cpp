@@ -7,7 +7,9 @@ bool AnimationController::invoke(std::string_view operation, std::string_view) {
                   {{"go", &AnimationController::go}, {"back", &AnimationController::back}});
 }
 
-void AnimationController::start() { animator = object().get<Animator>(); }
+void AnimationController::start() {
+  animator = object().get<Animator>();
+}
 
 void AnimationController::go() {
   if (Animator* a = animator.get()) a->set_trigger("go");

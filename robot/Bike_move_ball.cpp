@@ -5,6 +5,8 @@
 
 namespace gb {
 
-void Bike_move_ball::update() { steer_shot(object(), Bike_player, tags::kBikePlayer); }
+void Bike_move_ball::update() {
+  steer_shot(object(), Bike_player, tags::kBikePlayer);
+}
 
 }  // namespace gb

@@ -2,7 +2,9 @@
 
 namespace gb {
 
-void PlayAnimation::start() { start_sequence(replay()); }
+void PlayAnimation::start() {
+  start_sequence(replay());
+}
 
 Sequence PlayAnimation::replay() {
   play_once();

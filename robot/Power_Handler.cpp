@@ -20,7 +20,9 @@ void play(const Ref<AudioSource>& sound) {
 }
 
 // Effects lie flat: a quarter turn about the world x axis.
-Quat lying_flat() { return Quat::angle_axis(90.0f, kRight); }
+Quat lying_flat() {
+  return Quat::angle_axis(90.0f, kRight);
+}
 }  // namespace
 
 bool Power_Handler::invoke(std::string_view operation, std::string_view) {
@@ -75,8 +77,8 @@ Sequence Power_Handler::power1_setting() {
     engine().remove(effect, kEffectLifetime);
   }
   if (Object* hero = player.get(); hero != nullptr && cracks_collider) {
-    Object& cracks = engine().instantiate(*cracks_collider, hero->position() + Vec3{0, 0.02f, 0},
-                                          lying_flat());
+    Object& cracks =
+        engine().instantiate(*cracks_collider, hero->position() + Vec3{0, 0.02f, 0}, lying_flat());
     engine().remove(cracks, kCracksLifetime);
   }
 }

@@ -5,6 +5,8 @@
 
 namespace gb {
 
-void move_ball::update() { steer_shot(object(), player, tags::kParticleObj2); }
+void move_ball::update() {
+  steer_shot(object(), player, tags::kParticleObj2);
+}
 
 }  // namespace gb

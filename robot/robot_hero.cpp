@@ -87,7 +87,9 @@ void RobotHero::check_stamina(float dt) {
   current_stamina = std::max(0.0f, current_stamina - fly_stamina_cost() * dt);
 }
 
-void RobotHero::control_extension(float dt) { ControlFlyBehaviour(dt); }
+void RobotHero::control_extension(float dt) {
+  ControlFlyBehaviour(dt);
+}
 
 void RobotHero::ControlFlyBehaviour(float dt) {
   if (!isFlying) return;
@@ -149,7 +151,9 @@ bool RobotHero::ground_push_applies() const {
   return HeroController::ground_push_applies() && !isFlying;
 }
 
-void RobotHero::physics_extension(float) { refresh_air_ground_controls(); }
+void RobotHero::physics_extension(float) {
+  refresh_air_ground_controls();
+}
 
 void RobotHero::refresh_air_ground_controls() {
   const bool grounded = is_grounded;

@@ -40,11 +40,11 @@ class RobotHero : public HeroController {
   int flyUpDownChange = 0;      // +1 climb, -1 descend, 0 none
   int lastFlyUpDownChange = 0;  // the command in force when the direction last changed
   bool flyDirectionChanged = false;
-  float flyStaminaIdle = 0;    // stamina per second while hovering
-  float flyStaminaMove = 10;   // stamina per second while moving; take-off needs more
+  float flyStaminaIdle = 0;   // stamina per second while hovering
+  float flyStaminaMove = 10;  // stamina per second while moving; take-off needs more
   float flyForward = 12;
-  float flyUpDownForce = 30;   // velocity change per second
-  float flyForceLerp = 3;      // per second
+  float flyUpDownForce = 30;  // velocity change per second
+  float flyForceLerp = 3;     // per second
   float flyColliderRadius = 0.5f;
 
   NamedInput flyInput{"flyInput", {"X", "X", "X"}};

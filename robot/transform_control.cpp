@@ -83,8 +83,10 @@ void transform_control::transfor_car() {
   show(car_button, false);
   play_transform_sound();
   play_state(anim, "transform_down");
-  show(hero_input, false);
+  // Objects are found by tag only while shown, and the joysticks sit in the hero controls:
+  // they are switched while those controls are still up.
   set_joysticks(false);
+  show(hero_input, false);
   start_sequence(transfor_car_set());
 }
 
@@ -124,8 +126,9 @@ void transform_control::transfor_Hero() {
   show(car, false);
   play_transform_sound();
   play_state(anim, "transform_up");
-  set_joysticks(true);
+  // The joysticks can be found once the hero controls are shown again.
   show(hero_input, true);
+  set_joysticks(true);
   show(hero_camera, true);
   show(car_input, false);
   show(car_camera, false);

@@ -10,11 +10,11 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/enemy_character.h"
+#include "platform/headless/memory_store.h"
 #include "platform/hero_controller.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "platform/headless/memory_store.h"
 
 namespace gb {
 namespace {
@@ -78,9 +78,8 @@ TEST_F(RunnerCommands, WaitRunsWholeFramesOfRealTime) {
     const char* line;
     std::uint64_t frames;
   };
-  const Case cases[] = {{"wait 4.5", 270}, {"wait 0.1", 6},   {"wait 250ms", 15},
-                        {"wait 0", 0},     {"wait 0.01", 1},  {"frames 7", 7},
-                        {"wait 2m", 7200}, {"wait 1ms", 1}};
+  const Case cases[] = {{"wait 4.5", 270}, {"wait 0.1", 6}, {"wait 250ms", 15}, {"wait 0", 0},
+                        {"wait 0.01", 1},  {"frames 7", 7}, {"wait 2m", 7200},  {"wait 1ms", 1}};
   for (const Case& c : cases) {
     const std::uint64_t before = engine().frame_count();
     ok(c.line);
@@ -174,8 +173,8 @@ TEST_F(RunnerCommands, KillTakesTheFirstLivingActiveEnemies) {
   std::vector<EnemyCharacter*> enemies;
   for (const char* name : {"probe_e0", "probe_e1", "probe_e2", "probe_e3", "probe_e4"})
     enemies.push_back(&make(name).add<EnemyCharacter>());
-  enemies[0]->current_health = 0;           // dead already
-  enemies[1]->object().set_active(false);   // not in play
+  enemies[0]->current_health = 0;          // dead already
+  enemies[1]->object().set_active(false);  // not in play
   ok("kill 2");
   EXPECT_EQ(enemies[2]->current_health, 0);
   EXPECT_EQ(enemies[3]->current_health, 0);
@@ -226,9 +225,9 @@ TEST_F(RunnerCommands, TouchesGoThroughThePhysicsStep) {
   ok("leave probe_door by E_Plane");
   ok("collide probe_door by Bike_player");
   ok("wait 0.05");
-  EXPECT_EQ(probe.events, (std::vector<std::string>{"enter probe_hero#Player",
-                                                    "enter E_Plane#E_Plane", "leave E_Plane#E_Plane",
-                                                    "collide Bike_player#Bike_player"}));
+  EXPECT_EQ(probe.events,
+            (std::vector<std::string>{"enter probe_hero#Player", "enter E_Plane#E_Plane",
+                                      "leave E_Plane#E_Plane", "collide Bike_player#Bike_player"}));
   // The same stand-in leaves as entered, at the volume's place.
   EXPECT_EQ(probe.others[1], probe.others[2]);
   ok("expect count E_Plane 1");
@@ -307,7 +306,7 @@ TEST_F(RunnerCommands, ExpectationsOnObjects) {
   ok("expect playing label no");
   panel.set_active(false);
   ok("expect hidden label");
-  ok("expect named label 0");  // only active objects count
+  ok("expect named label 0");                               // only active objects count
   EXPECT_EQ(failed("expect shown label"), "label hidden");  // found by path though inactive
 }
 
@@ -343,7 +342,8 @@ TEST_F(RunnerCommands, ValuesCompareWithinTolerance) {
 
 TEST_F(RunnerCommands, VariablesStandForNumbers) {
   engine().set_time_scale(0.5f);
-  EXPECT_EQ(failed("frames $timeScale"), "$timeScale = 0.5, not a whole number from 0 to 1000000000");
+  EXPECT_EQ(failed("frames $timeScale"),
+            "$timeScale = 0.5, not a whole number from 0 to 1000000000");
   engine().set_time_scale(2);
   const std::uint64_t before = engine().frame_count();
   ok("frames $timeScale");
@@ -374,8 +374,7 @@ TEST_F(RunnerCommands, LogWindowsAndAddresses) {
   ok("expect no-log \"Ad loaded\"");
   ok("expect log-count \"Ad loaded\" 0");
   EXPECT_EQ(failed("expect log \"Ad loaded\""), "no log line since the mark");
-  EXPECT_EQ(failed("expect opened \"https://example.test/game\""),
-            "nothing opened since the mark");
+  EXPECT_EQ(failed("expect opened \"https://example.test/game\""), "nothing opened since the mark");
 }
 
 TEST_F(RunnerCommands, FramesStopOnceTheApplicationHasQuit) {

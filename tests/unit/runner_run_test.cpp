@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/runner.h"
 #include "platform/headless/sqlite_store.h"
 
@@ -23,8 +25,8 @@ RunResult run(const std::vector<ScriptSource>& scripts, RunOptions options = {})
 }
 
 std::filesystem::path temp_path(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("gearbots-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gearbots-runner-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto path = dir / name;
   std::filesystem::remove(path);
@@ -32,9 +34,10 @@ std::filesystem::path temp_path(const std::string& name) {
 }
 
 TEST(RunnerRun, PassFailAndTheSummary) {
-  const RunResult r = run({{"a.play", "expect scene MainMenu\nwait 0.5\nexpect scene MainMenu\n"},
-                     {"b.play", "expect scene MainMenu\nexpect scene   MainScene  # wrong\nwait 1\n"},
-                     {"c.play", "# nothing to do\n"}});
+  const RunResult r =
+      run({{"a.play", "expect scene MainMenu\nwait 0.5\nexpect scene MainMenu\n"},
+           {"b.play", "expect scene MainMenu\nexpect scene   MainScene  # wrong\nwait 1\n"},
+           {"c.play", "# nothing to do\n"}});
   EXPECT_EQ(r.status, kSomeFailed);
   EXPECT_EQ(r.out,
             "PASS a.play (2 checks)\n"
@@ -47,7 +50,7 @@ TEST(RunnerRun, PassFailAndTheSummary) {
 
 TEST(RunnerRun, MalformedScriptsStopTheRunBeforeAnything) {
   const RunResult r = run({{"good.play", "print timeScale\n"},
-                     {"bad.play", "wait 1\nwait forever\nads banner fill\n"}});
+                           {"bad.play", "wait 1\nwait forever\nads banner fill\n"}});
   EXPECT_EQ(r.status, kCannotRun);
   EXPECT_EQ(r.out, "");  // not even the good script ran
   EXPECT_EQ(r.err,
@@ -57,7 +60,7 @@ TEST(RunnerRun, MalformedScriptsStopTheRunBeforeAnything) {
 
 TEST(RunnerRun, EachScriptGetsAFreshProcessAndStore) {
   const RunResult r = run({{"first.play", "set stored Score 5\nload LevelManager\nframes 1\n"},
-                     {"second.play", "expect stored Score absent\nexpect scene MainMenu\n"}});
+                           {"second.play", "expect stored Score absent\nexpect scene MainMenu\n"}});
   EXPECT_EQ(r.status, kAllPassed) << r.out;
 }
 
@@ -65,9 +68,9 @@ TEST(RunnerRun, LeadingStoreCommandsComeBeforeTheProcess) {
   RunOptions traced;
   traced.trace = true;
   const RunResult r = run({{"s.play",
-                      "wipe stored\nset stored Score 500\ndelete stored Level1\n"
-                      "wait 0.05\nset stored Score 7\ndelete stored Score\n"}},
-                    traced);
+                            "wipe stored\nset stored Score 500\ndelete stored Level1\n"
+                            "wait 0.05\nset stored Score 7\ndelete stored Score\n"}},
+                          traced);
   EXPECT_EQ(r.status, kAllPassed);
   const std::string expected_start =
       "[frame 0 t=0.000] stored every key deleted\n"
@@ -82,10 +85,10 @@ TEST(RunnerRun, LeadingStoreCommandsComeBeforeTheProcess) {
 
 TEST(RunnerRun, RelaunchKeepsTheStoreAndResetsTheProcess) {
   const RunResult r = run({{"r.play",
-                      "set stored Score 42\n"
-                      "load LevelManager\nwait until scene LevelManager within 1\n"
-                      "relaunch\n"
-                      "expect scene MainMenu\nexpect stored Score 42\n"}});
+                            "set stored Score 42\n"
+                            "load LevelManager\nwait until scene LevelManager within 1\n"
+                            "relaunch\n"
+                            "expect scene MainMenu\nexpect stored Score 42\n"}});
   EXPECT_EQ(r.status, kAllPassed) << r.out;
 }
 
@@ -104,9 +107,10 @@ TEST(RunnerRun, AStoreFileIsSharedAndKept) {
   const auto file = temp_path("shared.db");
   RunOptions options;
   options.store = file;
-  EXPECT_EQ(run({{"w.play", "set stored Score 9\n"}, {"r.play", "expect stored Score 9\n"}}, options)
-                .status,
-            kAllPassed);
+  EXPECT_EQ(
+      run({{"w.play", "set stored Score 9\n"}, {"r.play", "expect stored Score 9\n"}}, options)
+          .status,
+      kAllPassed);
   EXPECT_EQ(run({{"again.play", "expect stored Score 9\n"}}, options).status, kAllPassed);
 
   const auto foreign = temp_path("foreign.db");
@@ -123,36 +127,40 @@ TEST(RunnerRun, JunitReport) {
   RunOptions options;
   options.junit = file;
   const RunResult r = run({{"ok.play", "wait 1.5\nexpect scene MainMenu\n"},
-                     {"dir/<bad> & \"odd\".play", "expect text nowhere \"<&>\"\n"}},
-                    options);
+                           {"dir/<bad> & \"odd\".play", "expect text nowhere \"<&>\"\n"}},
+                          options);
   EXPECT_EQ(r.status, kSomeFailed);
   std::ifstream in(file);
   std::stringstream xml;
   xml << in.rdbuf();
-  EXPECT_EQ(xml.str(),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<testsuites tests=\"2\" failures=\"1\">\n"
-            "  <testsuite name=\"gearbots scenarios\" tests=\"2\" failures=\"1\" errors=\"0\" "
-            "skipped=\"0\">\n"
-            "    <testcase classname=\"scenarios\" name=\"ok.play\" time=\"1.500\">\n"
-            "      <system-out>1 checks</system-out>\n"
-            "    </testcase>\n"
-            "    <testcase classname=\"scenarios\" name=\"dir/&lt;bad&gt; &amp; &quot;odd&quot;.play\" "
-            "time=\"0.000\">\n"
-            "      <failure message=\"dir/&lt;bad&gt; &amp; &quot;odd&quot;.play:1: expect text "
-            "nowhere &quot;&lt;&amp;&gt;&quot;: got no object named nowhere\">"
-            "dir/&lt;bad&gt; &amp; &quot;odd&quot;.play:1: expect text nowhere "
-            "&quot;&lt;&amp;&gt;&quot;: got no object named nowhere</failure>\n"
-            "    </testcase>\n"
-            "  </testsuite>\n"
-            "</testsuites>\n");
+  EXPECT_EQ(
+      xml.str(),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<testsuites tests=\"2\" failures=\"1\">\n"
+      "  <testsuite name=\"gearbots scenarios\" tests=\"2\" failures=\"1\" errors=\"0\" "
+      "skipped=\"0\">\n"
+      "    <testcase classname=\"scenarios\" name=\"ok.play\" time=\"1.500\">\n"
+      "      <system-out>1 checks</system-out>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"scenarios\" name=\"dir/&lt;bad&gt; &amp; &quot;odd&quot;.play\" "
+      "time=\"0.000\">\n"
+      "      <failure message=\"dir/&lt;bad&gt; &amp; &quot;odd&quot;.play:1: expect text "
+      "nowhere &quot;&lt;&amp;&gt;&quot;: got no object named nowhere\">"
+      "dir/&lt;bad&gt; &amp; &quot;odd&quot;.play:1: expect text nowhere "
+      "&quot;&lt;&amp;&gt;&quot;: got no object named nowhere</failure>\n"
+      "    </testcase>\n"
+      "  </testsuite>\n"
+      "</testsuites>\n");
 
   options.junit = std::filesystem::temp_directory_path() / "no-such-dir" / "x" / "report.xml";
   EXPECT_EQ(run({{"ok.play", "wait 0\n"}}, options).status, kCannotRun);
 }
 
 TEST(RunnerRun, XmlEscapingDropsWhatXmlCannotHold) {
-  EXPECT_EQ(xml_escape("a\x01" "b\xff" "c"), "a?b?c");
+  EXPECT_EQ(xml_escape("a\x01"
+                       "b\xff"
+                       "c"),
+            "a?b?c");
   EXPECT_EQ(xml_escape("caf\xc3\xa9 'x'\n"), "caf\xc3\xa9 &apos;x&apos;&#10;");
   EXPECT_EQ(xml_escape("\xe2\x82"), "??");  // a cut-off sequence
 }

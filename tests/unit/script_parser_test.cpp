@@ -21,7 +21,8 @@ std::string parse_error(std::string_view line) {
 std::string args_of(const Args& args, std::initializer_list<const char*> names) {
   std::string out;
   for (const char* n : names) {
-    if (const Word* w = args.find(n)) out += (out.empty() ? "" : " ") + std::string(n) + "=" + w->text;
+    if (const Word* w = args.find(n))
+      out += (out.empty() ? "" : " ") + std::string(n) + "=" + w->text;
   }
   return out;
 }
@@ -37,9 +38,13 @@ TEST(ScriptParser, GoodLines) {
       {"wait 1.5", "wait", {"D"}, "D=1.5"},
       {"wait 250ms", "wait", {"D"}, "D=250ms"},
       {"frames 10", "frames", {"N"}, "N=10"},
-      {"tap vGameController.Continue", "tap", {"Component.operation", "ARG"},
+      {"tap vGameController.Continue",
+       "tap",
+       {"Component.operation", "ARG"},
        "Component.operation=vGameController.Continue"},
-      {"tap LevelManager.Play 3", "tap", {"Component.operation", "ARG"},
+      {"tap LevelManager.Play 3",
+       "tap",
+       {"Component.operation", "ARG"},
        "Component.operation=LevelManager.Play ARG=3"},
       {"call Handle.play \"two words\"", "call", {"ARG"}, "ARG=two words"},
       {"stick -1 0.5", "stick", {"X", "Y"}, "X=-1 Y=0.5"},
@@ -52,7 +57,9 @@ TEST(ScriptParser, GoodLines) {
       {"damage \"hero\" 30", "damage", {"OBJECT", "N"}, "OBJECT=hero N=30"},
       {"enter door", "enter", {"OBJECT", "TAG"}, "OBJECT=door"},
       {"leave door by E_Plane", "leave", {"OBJECT", "TAG"}, "OBJECT=door TAG=E_Plane"},
-      {"move level[2]/key 1 0 -3.5", "move", {"OBJECT", "X", "Y", "Z"},
+      {"move level[2]/key 1 0 -3.5",
+       "move",
+       {"OBJECT", "X", "Y", "Z"},
        "OBJECT=level[2]/key X=1 Y=0 Z=-3.5"},
       {"set stored Score -5", "set stored", {"KEY", "VALUE"}, "KEY=Score VALUE=-5"},
       {"delete stored Level3", "delete stored", {"KEY"}, "KEY=Level3"},
@@ -84,7 +91,9 @@ TEST(ScriptParser, GoodExpectations) {
       {"expect scene MainMenu", "scene", {"NAME"}, "NAME=MainMenu"},
       {"expect stored Score 500", "stored", {"KEY", "VALUE"}, "KEY=Score VALUE=500"},
       {"expect stored Score absent", "stored", {"KEY", "VALUE"}, "KEY=Score"},
-      {"expect text Canvas/Score \"1 000\"", "text", {"OBJECT", "TEXT"},
+      {"expect text Canvas/Score \"1 000\"",
+       "text",
+       {"OBJECT", "TEXT"},
        "OBJECT=Canvas/Score TEXT=1 000"},
       {"expect image joy on", "image", {"SWITCH"}, "SWITCH=on"},
       {"expect fill bar 0.25", "fill", {"F"}, "F=0.25"},
@@ -96,7 +105,9 @@ TEST(ScriptParser, GoodExpectations) {
       {"expect value sleepTimeout never", "value", {"VALUE"}, "VALUE=never"},
       {"expect value hero.y < 0.5", "value", {"NAME"}, "NAME=hero.y"},
       {"expect log-count \"Ad loaded\" 2", "log-count", {"TEXT", "N"}, "TEXT=Ad loaded N=2"},
-      {"expect anim-bool Players[0] IsFlying false", "anim-bool", {"NAME", "FLAG"},
+      {"expect anim-bool Players[0] IsFlying false",
+       "anim-bool",
+       {"NAME", "FLAG"},
        "NAME=IsFlying FLAG=false"},
       {"expect quit", "quit", {}, ""},
       {"expect named Fire_prefab 0", "named", {"NAME", "N"}, "NAME=Fire_prefab N=0"},
@@ -133,8 +144,9 @@ TEST(ScriptParser, MalformedLines) {
       {"tap a.b.c", "'a.b.c' is not Component.operation"},
       {"tap A.b c d", "usage: tap Component.operation [ARG]"},
       {"stick 2 0", "'2' is not a stick position from -1 to 1"},
-      {"hold fly", "'fly' is not a named input (flyInput, flyUpInput, flyDownInput, jump, crouch, "
-                   "roll, attack)"},
+      {"hold fly",
+       "'fly' is not a named input (flyInput, flyUpInput, flyDownInput, jump, crouch, "
+       "roll, attack)"},
       {"pointer", "usage: pointer down X Y; pointer move X Y; pointer up"},
       {"pointer up now", "usage: pointer up"},
       {"set stored Score 2147483648", "'2147483648' is not a 32-bit whole number"},

@@ -63,7 +63,7 @@ TEST_F(Briefing, PauseAllButStopsTheTyping) {
   seconds(30);
   EXPECT_EQ(display().text, typed);
   ASSERT_TRUE(press("canvas_Pause/resume"));
-  frames(6 * 12);
+  frames(6 * 13);
   EXPECT_EQ(display().text, "Hold the line.");
   EXPECT_TRUE(shown("Instruction_Pannel/Play_Btn"));
 }

@@ -1,0 +1,113 @@
+// The gearbots command line itself: subcommands, options and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace gb {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+// Runs the built binary with `arguments` (already quoted for the shell) and `input` on stdin.
+std::filesystem::path temp_dir() {
+  return std::filesystem::temp_directory_path() / ("gearbots-cli-" + std::to_string(getpid()));
+}
+
+Result gearbots(const std::string& arguments, const std::string& input = "") {
+  const char* bin = std::getenv("GEARBOTS_BIN");
+  if (bin == nullptr) return {};
+  const auto in_file = temp_dir() / "input.txt";
+  std::ofstream(in_file) << input;
+  const std::string command =
+      "'" + std::string(bin) + "' " + arguments + " < '" + in_file.string() + "' 2>&1";
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+class RunnerCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("GEARBOTS_BIN") == nullptr) GTEST_SKIP() << "GEARBOTS_BIN is not set";
+    dir = temp_dir();
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string script(const std::string& name, const std::string& text) {
+    const auto path = dir / name;
+    std::ofstream(path) << text;
+    return "'" + path.string() + "'";
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(RunnerCli, HelpAndUsageErrors) {
+  const Result help = gearbots("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"run", "play", "scene"})
+    EXPECT_NE(help.output.find(word), std::string::npos) << help.output;
+  const Result run_help = gearbots("run --help");
+  EXPECT_EQ(run_help.status, 0);
+  for (const char* word : {"--trace", "--junit", "--store", "--seed", "--fps", "SCRIPT"})
+    EXPECT_NE(run_help.output.find(word), std::string::npos) << run_help.output;
+
+  EXPECT_EQ(gearbots("").status, 2);
+  EXPECT_EQ(gearbots("run").status, 2);
+  EXPECT_EQ(gearbots("run --fps 0 " + script("a.play", "wait 1\n")).status, 2);
+  EXPECT_EQ(gearbots("run --seed minus " + script("a.play", "wait 1\n")).status, 2);
+  EXPECT_EQ(gearbots("fly").status, 2);
+}
+
+TEST_F(RunnerCli, RunExitStatuses) {
+  const std::string pass = script("pass.play", "expect scene MainMenu\n");
+  const std::string fail = script("fail.play", "expect scene MainScene\n");
+  const std::string bad = script("bad.play", "ads all nofill\n");
+  const Result ok = gearbots("run " + pass);
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_NE(ok.output.find("scenarios: 1 passed, 0 failed"), std::string::npos) << ok.output;
+  EXPECT_EQ(gearbots("run " + pass + " " + fail).status, 1);
+  const Result parse = gearbots("run " + pass + " " + bad);
+  EXPECT_EQ(parse.status, 2);
+  EXPECT_NE(parse.output.find("bad.play:1: 'ads' is not available in this build"),
+            std::string::npos)
+      << parse.output;
+
+  const Result fps = gearbots("run --fps 30 --seed 7 --trace " +
+                              script("fps.play", "wait 1\nload LevelManager\nframes 1\n"));
+  EXPECT_EQ(fps.status, 0);
+  EXPECT_NE(fps.output.find("[frame 31 t=1.033] scene LevelManager"), std::string::npos)
+      << fps.output;
+}
+
+TEST_F(RunnerCli, PlayAndScene) {
+  const Result play = gearbots("play --store '" + (dir / "play.db").string() + "' --record '" +
+                                   (dir / "rec.play").string() + "'",
+                               "expect scene MainMenu\nquit\n");
+  EXPECT_EQ(play.status, 0) << play.output;
+  EXPECT_EQ(play.output.rfind("ok\nscene MainMenu\n", 0), 0u) << play.output;
+  EXPECT_EQ(gearbots("run '" + (dir / "rec.play").string() + "'").status, 0);
+
+  const Result scene = gearbots("scene MainMenu");
+  EXPECT_EQ(scene.status, 0);
+  EXPECT_EQ(scene.output.rfind("scene MainMenu\n", 0), 0u);
+  const Result unknown = gearbots("scene Nowhere");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.output.find("no scene named 'Nowhere'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gb

@@ -1,0 +1,180 @@
+// `gearbots play`: typed commands, the state after each, and the recording that replays it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/commands.h"
+#include "app/console.h"
+#include "app/scene_tree.h"
+#include "app/screen_state.h"
+#include "content/json_reader.h"
+#include "platform/headless/memory_store.h"
+#include "platform/ui.h"
+
+namespace gb {
+namespace {
+
+const GameContent& content() {
+  static const GameContent c = load_game_content(content_dir());
+  return c;
+}
+
+// The state that a script leaves, replayed in a fresh session on a fresh store.
+std::string replayed_state(const std::string& script) {
+  std::vector<ParseError> errors;
+  const Script s = parse_script("record.play", script, errors);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].str());
+  MemoryStore store;
+  std::ostringstream out;
+  Session session(store, content(), out, {});
+  for (const Command& c : s.commands) EXPECT_TRUE(execute(session, c).ok) << c.text;
+  std::ostringstream state;
+  print_screen_state(session, state);
+  return state.str();
+}
+
+TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
+  MemoryStore store;
+  store.set_int("Level1", 1);
+  std::istringstream in(
+      "set stored Score 5\n"
+      "\n"
+      "load LevelManager\n"
+      "wait 1   # a comment\n"
+      "bogus\n"
+      "expect scene LevelManager\n"
+      "expect scene MainMenu\n"
+      "print timeScale\n"
+      "quit\n"
+      "load MainScene\n");
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+
+  EXPECT_EQ(record.str(),
+            "# Recorded by gearbots play; replay with: gearbots run FILE\n"
+            "wipe stored\n"
+            "set stored Level1 1\n"
+            "set stored Score 5\n"
+            "load LevelManager\n"
+            "frames 1\n"
+            "wait 1\n"
+            "expect scene LevelManager\n"
+            "# failed: expect scene MainMenu\n"
+            "print timeScale\n");
+  const std::string o = out.str();
+  EXPECT_EQ(o.rfind("not started: the game starts with the first command that is not a "
+                    "stored-settings change\n",
+                    0),
+            0u)
+      << o;
+  EXPECT_NE(o.find("error: unknown command 'bogus'\n"), std::string::npos);
+  EXPECT_NE(o.find("ok\n"), std::string::npos);
+  EXPECT_NE(o.find("FAIL: got scene LevelManager\n"), std::string::npos);
+  EXPECT_NE(o.find("timeScale = 1\n"), std::string::npos);
+  EXPECT_EQ(o.find("MainScene"), std::string::npos);  // nothing runs after quit
+  // The record replays to the state that play showed last.
+  const std::string state = replayed_state(record.str());
+  EXPECT_EQ(state.rfind("scene LevelManager\n", 0), 0u) << state;
+  ASSERT_GE(o.size(), state.size());
+  EXPECT_EQ(o.substr(o.size() - state.size()), state);
+}
+
+TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {
+  MemoryStore store;
+  std::istringstream in("expect scene MainMenu");
+  std::ostringstream out;
+  PlayOptions options;
+  options.prompt = true;
+  play_session(in, out, store, content(), options, nullptr);
+  EXPECT_EQ(out.str().rfind("> ok\nscene MainMenu\n", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().substr(out.str().size() - 2), "> ");
+}
+
+TEST(RunnerPlay, TheDefaultStoreIsThePlayersFile) {
+  const auto home =
+      std::filesystem::temp_directory_path() / ("gearbots-play-home-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  std::istringstream first("set stored Score 12\nexpect stored Score 12\n");
+  std::istringstream second("expect stored Score 12\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(play(first, out, err, {}), 0) << err.str();
+  EXPECT_EQ(play(second, out, err, {}), 0) << err.str();
+  if (old) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_TRUE(std::filesystem::exists(home / "gearbots" / "settings.db"));
+  EXPECT_EQ(out.str().find("FAIL"), std::string::npos) << out.str();
+  std::filesystem::remove_all(home);
+}
+
+TEST(RunnerPlay, ScreensAndPanels) {
+  MemoryStore store;
+  std::ostringstream out;
+  Session session(store, content(), out, {});
+  session.start();
+  Engine& e = session.engine();
+  for (Object* o : std::vector<Object*>(e.objects())) e.remove_now(*o);  // a clean screen
+  Object& canvas = e.create("HUD Canvas");
+  Object& button = e.create("play", &canvas);
+  Object& deep = e.create("deep", &button);
+  e.create("Pause_Pannel", &deep);
+  e.create("results panel").set_active(false);
+  e.create("Stray");
+  button.add<Text>().text = "Play \"now\"";
+  deep.add<Text>().set_enabled(false);
+  std::ostringstream state;
+  print_screen_state(session, state);
+  EXPECT_EQ(state.str(),
+            "scene MainMenu\n"
+            "shown \"HUD Canvas\", \"HUD Canvas/play\", \"HUD Canvas/play/deep/Pause_Pannel\"\n"
+            "text \"HUD Canvas/play\" \"Play \\\"now\\\"\"\n");
+}
+
+TEST(RunnerScene, TreeLines) {
+  MemoryStore store;
+  HeadlessApplication app(nullptr, "t", 0);
+  Engine engine({&store, &app});
+  Object& root = engine.create("Canvas");
+  Object& child = engine.create("Play Button", &root);
+  child.add<Image>();
+  struct Target : Component {
+    std::string_view type_name() const override { return "Target"; }
+  };
+  Target& target = root.add<Target>();
+  child.add<Button>().bind(target, "Go", "two words");
+  Object& hidden = engine.create("Hidden", &child);
+  hidden.set_active(false);
+  hidden.set_tag("Player");
+  engine.create("other").add<Button>();
+  std::ostringstream out;
+  print_object_tree(engine, out);
+  EXPECT_EQ(out.str(),
+            "Canvas: Target\n"
+            "  \"Play Button\": Image, Button[Target.Go \"two words\"]\n"
+            "    Hidden #Player (inactive)\n"
+            "other: Button\n");
+}
+
+TEST(RunnerScene, KnownAndUnknownScenes) {
+  std::ostringstream out, err;
+  EXPECT_EQ(print_scene("MainMenu", content(), out, err), 0);
+  EXPECT_EQ(out.str().rfind("scene MainMenu\n", 0), 0u);
+  std::ostringstream out2, err2;
+  EXPECT_EQ(print_scene("Nowhere", content(), out2, err2), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_EQ(err2.str().rfind("gearbots: no scene named 'Nowhere'; the scenes are: MainMenu ", 0),
+            0u)
+      << err2.str();
+}
+
+}  // namespace
+}  // namespace gb
