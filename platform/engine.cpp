@@ -290,6 +290,7 @@ void Engine::remove_tree(Object& object) {
     ++s.generation;
     free_component_slots_.push_back(c->slot_);
   }
+  if (!object.components_.empty()) sequences_.owner_lost();
   object.removed_ = true;
   ObjectSlot& s = object_slots_[object.slot_];
   s.object = nullptr;
@@ -424,6 +425,7 @@ void Engine::end_of_frame() {
     for (Object* o : queue)
       if (!o->removed_) remove_now(*o);
   }
+  sequences_.end_orphaned();
   sweep_removed();
   if (scene_load_pending_) do_scene_load();
 }

@@ -78,8 +78,10 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
   // Deactivating ends the sequences of every component below.
-  if (!now)
+  if (!now && !components_.empty()) {
     for (auto& c : components_) ++c->sequence_epoch_;
+    engine_->sequences().owner_lost();
+  }
   for (Object* child : children_) child->refresh_active_in_hierarchy(now);
 }
 

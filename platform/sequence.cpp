@@ -21,7 +21,8 @@ void SequenceScheduler::run(const Entry& e) {
   const auto& p = e.resume.promise();
   // Read before resuming: a finished child step is destroyed by the step that awaited it.
   const std::coroutine_handle<> root = p.root;
-  if (!sequence_owner_alive(p.owner)) {
+  // While no owner has gone since the last end_orphaned(), every waiting owner is alive.
+  if (owners_lost_ && !sequence_owner_alive(p.owner)) {
     root.destroy();
     return;
   }
@@ -56,6 +57,8 @@ void SequenceScheduler::resume_end_of_frame() {
 }
 
 void SequenceScheduler::end_orphaned() {
+  if (!owners_lost_) return;
+  owners_lost_ = false;
   for (auto* list : {&waiting_, &end_of_frame_}) {
     std::erase_if(*list, [](const Entry& e) {
       if (sequence_owner_alive(e.resume.promise().owner)) return false;

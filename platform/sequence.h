@@ -115,8 +115,10 @@ class SequenceScheduler {
   // Resumes, in the order they began waiting, the sequences whose wait has run out.
   void resume_due();
   void resume_end_of_frame();
+  // A component went or was deactivated: until end_orphaned() runs, resumes check their owner.
+  void owner_lost() { owners_lost_ = true; }
   // Ends the sequences whose owner has gone, before the owner's memory does: their locals may
-  // still refer to it.
+  // still refer to it. The engine calls it at the end of every frame in which an owner went.
   void end_orphaned();
   // Ends every waiting sequence.
   void clear();
@@ -128,10 +130,11 @@ class SequenceScheduler {
     Sequence::Handle resume;
     double due;
   };
-  static void run(const Entry& e);
+  void run(const Entry& e);
   static void end(const Entry& e) { e.resume.promise().root.destroy(); }
 
   const double* now_;
+  bool owners_lost_ = false;
   std::vector<Entry> waiting_;
   std::vector<Entry> due_;
   std::vector<Entry> end_of_frame_;

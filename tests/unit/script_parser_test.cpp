@@ -203,13 +203,13 @@ TEST(ScriptParser, PartsNotBuiltAreNamed) {
       {"wait until no-ad-on-screen within 6", "'no-ad-on-screen' is not available in this build"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_error(c.line), c.message) << c.line;
-  // A value of a part that is not built is stopped the same way.
-  const ValueDef* unbuilt = nullptr;
-  for (const ValueDef& v : value_table())
-    if (!v.available()) unbuilt = &v;
-  ASSERT_NE(unbuilt, nullptr);
-  EXPECT_EQ(parse_error("print " + std::string(unbuilt->name)),
-            "value '" + std::string(unbuilt->name) + "' is not available in this build");
+  // Values of parts that are not built are stopped the same way.
+  for (const ValueDef& v : value_table()) {
+    if (v.available()) continue;
+    const std::string name(v.name);
+    EXPECT_EQ(parse_error("print " + name), "value '" + name + "' is not available in this build");
+    EXPECT_EQ(parse_error("kill $" + name), "value '" + name + "' is not available in this build");
+  }
 }
 
 TEST(ScriptParser, EveryAvailableFormCanRun) {
