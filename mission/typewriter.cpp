@@ -17,8 +17,8 @@ std::size_t utf8_length(unsigned char lead) {
 std::vector<std::string> typewriter_units(const std::string& text) {
   std::vector<std::string> units;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = std::min(utf8_length(static_cast<unsigned char>(text[i])),
-                                     text.size() - i);
+    const std::size_t len =
+        std::min(utf8_length(static_cast<unsigned char>(text[i])), text.size() - i);
     units.push_back(text.substr(i, len));
     if (len == 4) units.emplace_back();
     i += len;

@@ -25,7 +25,7 @@ struct TypewriterSetup {
   // Scaled seconds after each unit, taken as the designer wrote it: 0.1f waits exactly 0.1 s,
   // not the float's 0.100000001, which would cost a whole extra frame per unit.
   float letter_pause = 0.1f;
-  ObjectRef final_control;       // shown after the wait that follows the last unit
+  ObjectRef final_control;  // shown after the wait that follows the last unit
 };
 
 // Appends the text unit by unit (the display is not cleared first), ticking and waiting

@@ -71,14 +71,22 @@ TagId Engine::find_tag_id(std::string_view tag) const {
   return it == tag_ids_.end() ? 0 : it->second;
 }
 
+bool Engine::CreationOrder::operator()(const Object* a, const Object* b) const {
+  return a->serial_ < b->serial_;
+}
+
 void Engine::on_tag_changed(Object& o, TagId old_tag) {
-  if (old_tag != 0) std::erase(tagged_[old_tag], &o);
-  if (o.tag_ == 0) return;
-  auto& list = tagged_[o.tag_];
-  const auto at = std::lower_bound(list.begin(), list.end(), &o, [](Object* a, Object* b) {
-    return a->serial_ < b->serial_;
-  });
-  list.insert(at, &o);
+  if (old_tag != 0) tagged_[old_tag].erase(&o);
+  if (o.tag_ != 0 && o.active_in_hierarchy_ && !o.removed_) tagged_[o.tag_].insert(&o);
+}
+
+void Engine::on_tagged_activity_changed(Object& o) {
+  if (o.tag_ == 0 || o.removed_) return;
+  if (o.active_in_hierarchy_) {
+    tagged_[o.tag_].insert(&o);
+  } else {
+    tagged_[o.tag_].erase(&o);
+  }
 }
 
 Object* Engine::find_with_tag(std::string_view tag) const {
@@ -89,22 +97,21 @@ Object* Engine::find_with_tag(std::string_view tag) const {
       if (o->tag_ == 0 && !o->removed_ && o->active_in_hierarchy_) return o;
     return nullptr;
   }
-  for (Object* o : tagged_[id])
-    if (!o->removed_ && o->active_in_hierarchy_) return o;
-  return nullptr;
+  const auto& active = tagged_[id];
+  return active.empty() ? nullptr : *active.begin();
 }
 
 std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
   std::vector<Object*> out;
   const TagId id = find_tag_id(tag);
   if (id == 0) return out;
-  for (Object* o : tagged_[id])
-    if (!o->removed_ && o->active_in_hierarchy_) out.push_back(o);
+  out.assign(tagged_[id].begin(), tagged_[id].end());
   return out;
 }
 
 std::size_t Engine::count_with_tag(std::string_view tag) const {
-  return find_all_with_tag(tag).size();
+  const TagId id = find_tag_id(tag);
+  return id == 0 ? 0 : tagged_[id].size();
 }
 
 Object* Engine::find(std::string_view name) const {
@@ -291,6 +298,7 @@ void Engine::remove_tree(Object& object) {
     free_component_slots_.push_back(c->slot_);
   }
   if (!object.components_.empty()) sequences_.owner_lost();
+  if (object.tag_ != 0) tagged_[object.tag_].erase(&object);
   object.removed_ = true;
   ObjectSlot& s = object_slots_[object.slot_];
   s.object = nullptr;
@@ -306,7 +314,6 @@ void Engine::sweep_removed() {
   sequences_.end_orphaned();
   std::erase_if(objects_, [](Object* o) { return o->removed_; });
   std::erase_if(components_, [](Component* c) { return c->removed_; });
-  for (auto& list : tagged_) std::erase_if(list, [](Object* o) { return o->removed_; });
   std::erase_if(pending_start_, [](const ComponentRefBase& r) { return !r; });
   update_list_.clear();
   late_update_list_.clear();

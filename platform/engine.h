@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,6 +159,7 @@ class Engine {
   void on_activity_changed(Object& root);
   void on_component_enabled(Component& c);
   void on_tag_changed(Object& o, TagId old_tag);
+  void on_tagged_activity_changed(Object& o);
   void on_parent_changed(Object& o, Object* old_parent);
   bool sequence_owner_alive(const SequenceOwner& owner) const;
 
@@ -182,6 +184,9 @@ class Engine {
   struct ComponentSlot {
     Component* component = nullptr;
     std::uint32_t generation = 1;
+  };
+  struct CreationOrder {
+    bool operator()(const Object* a, const Object* b) const;
   };
   struct DelayedRemoval {
     ObjectRef object;
@@ -231,7 +236,8 @@ class Engine {
 
   std::unordered_map<std::string, TagId> tag_ids_;
   std::vector<std::string> tag_names_;
-  std::vector<std::vector<Object*>> tagged_;  // per tag, in creation order
+  // Per tag, its active objects in creation order: a find never walks past hidden ones.
+  std::vector<std::set<Object*, CreationOrder>> tagged_;
 
   bool lists_dirty_ = true;
   std::vector<Component*> update_list_;

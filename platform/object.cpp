@@ -77,6 +77,7 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  if (tag_ != 0) engine_->on_tagged_activity_changed(*this);
   // Deactivating ends the sequences of every component below.
   if (!now && !components_.empty()) {
     for (auto& c : components_) ++c->sequence_epoch_;

@@ -302,6 +302,45 @@ TEST_F(EngineTest, SequenceEndsInTheFrameItsOwnerIsRemoved) {
   EXPECT_TRUE(watch[0].ended);
 }
 
+Sequence tick_then_act(int* ticks, int act_on_tick, std::function<void()> act) {
+  for (;;) {
+    co_await wait_seconds(0);
+    if (++*ticks == act_on_tick) act();
+  }
+}
+
+// One resumed sequence ends another's owner; the other is due later in the same pass.
+TEST_F(EngineTest, OwnerLostDuringTheResumePassEndsItsSequenceAtOnce) {
+  struct Case {
+    const char* name;
+    void (*act)(Engine&, Object& victim);
+  };
+  const Case cases[] = {
+      {"removed now", [](Engine& e, Object& v) { e.remove_now(v); }},
+      {"deactivated", [](Engine&, Object& v) { v.set_active(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int actor_ticks = 0;
+    int victim_ticks = 0;
+    bool victim_ended = false;
+    MemoryStore s;
+    HeadlessApplication a(nullptr, "t", 0);
+    Engine e({&s, &a});
+    Runner& actor = e.create("actor").add<Runner>();
+    Runner& victim = e.create("victim").add<Runner>();
+    Engine* engine_ptr = &e;
+    Object* victim_object = &victim.object();
+    const auto act = c.act;
+    actor.start_sequence(tick_then_act(&actor_ticks, 3, [=] { act(*engine_ptr, *victim_object); }));
+    victim.start_sequence(tick_every_frame(&victim_ticks, &victim_ended));
+    for (int i = 0; i < 6; ++i) e.frame(1.0 / 60);
+    EXPECT_EQ(actor_ticks, 6);
+    EXPECT_EQ(victim_ticks, 2);
+    EXPECT_TRUE(victim_ended);
+  }
+}
+
 TEST_F(EngineTest, KeptObjectKeepsItsSequencesAcrossALoad) {
   engine.set_build_list({{"One", [](Engine&) {}}, {"Two", [](Engine&) {}}});
   engine.load_first_scene();
@@ -488,6 +527,37 @@ TEST_F(EngineTest, FindWithTagUsesCreationOrderAndSkipsHiddenAndRemoved) {
   untagged.set_tag("Untagged");
   EXPECT_EQ(engine.find_with_tag("Player"), &player);
   EXPECT_EQ(engine.find_with_tag("Untagged"), &untagged);
+}
+
+TEST_F(EngineTest, FindWithTagFollowsTheHierarchy) {
+  Object& shown = engine.create("shown");
+  Object& hidden = engine.create("hidden");
+  hidden.set_active(false);
+  Object& a = engine.create("a", &shown);
+  Object& b = engine.create("b", &hidden);
+  a.set_tag("Marker");
+  b.set_tag("Marker");  // tagged while hidden
+  Object& c = engine.create("c", &b);
+  c.set_tag("Marker");
+  EXPECT_EQ(engine.count_with_tag("Marker"), 1u);
+
+  a.set_parent(&hidden);  // moved under a hidden parent
+  EXPECT_EQ(engine.find_with_tag("Marker"), nullptr);
+  hidden.set_active(true);
+  EXPECT_EQ(engine.find_with_tag("Marker"), &a);
+  EXPECT_EQ(engine.count_with_tag("Marker"), 3u);
+  b.set_active(false);  // hides c as well
+  EXPECT_EQ(engine.count_with_tag("Marker"), 1u);
+  b.set_active(true);
+  engine.remove_now(b);  // and its child with it
+  EXPECT_EQ(engine.count_with_tag("Marker"), 1u);
+  engine.remove_now(hidden);
+  EXPECT_EQ(engine.find_with_tag("Marker"), nullptr);
+  frames(1);
+  EXPECT_EQ(engine.find_with_tag("Marker"), nullptr);
+  Object& d = engine.create("d");
+  d.set_tag("Marker");
+  EXPECT_EQ(engine.find_with_tag("Marker"), &d);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-json enemy(const std::string& name) { return {{"name", name}, {"position", {0, 0, 0}}}; }
+json enemy(const std::string& name) {
+  return {{"name", name}, {"position", {0, 0, 0}}};
+}
 
 // Twenty valid missions; the key missions carry a key.
 json valid_missions() {
@@ -82,7 +84,8 @@ TEST(MissionContent, BadFieldsNameFileFieldAndExpectation) {
   const Case cases[] = {
       {"unknown releaser kind",
        [](json& ms) {
-         ms[0]["releasers"] = {{{"kind", "wave"}, {"position", {0, 0, 0}}, {"enemies", json::array()}}};
+         ms[0]["releasers"] = {
+             {{"kind", "wave"}, {"position", {0, 0, 0}}, {"enemies", json::array()}}};
        },
        "missions[0].releasers[0].kind: expected one of \"map_get\", \"police_active\", "
        "\"theif_active\""},
@@ -93,17 +96,25 @@ TEST(MissionContent, BadFieldsNameFileFieldAndExpectation) {
        },
        "missions[0].releasers[0].thief_position: expected a value, but the field is missing"},
       {"unknown pickup kind",
-       [](json& ms) { ms[4]["pickups"] = {{{"kind", "coin"}, {"position", {0, 0, 0}}}}; },
+       [](json& ms) {
+         ms[4]["pickups"] = {{{"kind", "coin"}, {"position", {0, 0, 0}}}};
+       },
        "missions[4].pickups[0].kind: expected one of \"bottle_1\", \"bottle_2\", \"key\", "
        "\"health\""},
       {"two keys",
-       [](json& ms) { ms[1]["pickups"].push_back({{"kind", "key"}, {"position", {0, 0, 0}}}); },
+       [](json& ms) {
+         ms[1]["pickups"].push_back({{"kind", "key"}, {"position", {0, 0, 0}}});
+       },
        "missions[1].pickups[1].kind: expected a kind that this mission has not used yet"},
       {"unknown cage kind",
-       [](json& ms) { ms[0]["cages"] = {{{"kind", "door_check_3"}, {"position", {0, 0, 0}}}}; },
+       [](json& ms) {
+         ms[0]["cages"] = {{{"kind", "door_check_3"}, {"position", {0, 0, 0}}}};
+       },
        "missions[0].cages[0].kind: expected one of \"door_check\", \"door_check_2\""},
       {"empty route",
-       [](json& ms) { ms[0]["enemies"][1]["patrol"] = {{"waypoints", json::array()}}; },
+       [](json& ms) {
+         ms[0]["enemies"][1]["patrol"] = {{"waypoints", json::array()}};
+       },
        "missions[0].enemies[1].patrol.waypoints: expected an array of at least one position"},
       {"first waypoint outside the route",
        [](json& ms) {
@@ -115,11 +126,9 @@ TEST(MissionContent, BadFieldsNameFileFieldAndExpectation) {
          ms[0]["enemies"][0]["patrol"] = {{"waypoints", {{0, 0, 0}}}, {"speed", -1}};
        },
        "missions[0].enemies[0].patrol.speed: expected a number of 0 or more"},
-      {"enemy starting dead",
-       [](json& ms) { ms[0]["enemies"][0]["health"] = 0; },
+      {"enemy starting dead", [](json& ms) { ms[0]["enemies"][0]["health"] = 0; },
        "missions[0].enemies[0].health: expected a number above 0"},
-      {"two enemies of one name",
-       [](json& ms) { ms[0]["enemies"][1]["name"] = "enemy[0]"; },
+      {"two enemies of one name", [](json& ms) { ms[0]["enemies"][1]["name"] = "enemy[0]"; },
        "missions[0].enemies[1].name: expected a name that no other enemy of the same group has"},
       {"story above the target",
        [](json& ms) {
@@ -142,8 +151,7 @@ TEST(MissionContent, BadFieldsNameFileFieldAndExpectation) {
          ms[6]["stories"] = {{{"threshold", 2}, {"text", "t"}, {"enemies", {enemy("a")}}}};
        },
        "missions[6].kill_target: expected at most 4, the enemies this mission can release"},
-      {"key mission without key or cage",
-       [](json& ms) { ms[8].erase("pickups"); },
+      {"key mission without key or cage", [](json& ms) { ms[8].erase("pickups"); },
        "missions[8]: expected a key (a pickup of kind \"key\") or a cage, which the goal of "
        "mission 9 needs"},
   };
@@ -181,10 +189,9 @@ TEST(MissionContent, ShippedMissionsUseEveryKind) {
       if (e.patrol && !e.patrol->sequenced) used.insert("random route");
     }
   }
-  for (const char* kind :
-       {"story", "second story", "map_get", "police_active", "theif_active", "bottle_1",
-        "bottle_2", "key", "health", "door_check", "door_check_2", "pick spot", "hit zone",
-        "sequenced route", "random route"})
+  for (const char* kind : {"story", "second story", "map_get", "police_active", "theif_active",
+                           "bottle_1", "bottle_2", "key", "health", "door_check", "door_check_2",
+                           "pick spot", "hit zone", "sequenced route", "random route"})
     EXPECT_TRUE(used.count(kind)) << kind;
 }
 

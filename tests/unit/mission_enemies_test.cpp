@@ -161,9 +161,7 @@ TEST_F(Patrol, SetUpFaultsAreReportedAndLeaveTheMoverIdle) {
 
 class Enemies : public World {
  protected:
-  EnemyAI& enemy(std::string name = "enemy") {
-    return make(std::move(name)).add<EnemyAI>();
-  }
+  EnemyAI& enemy(std::string name = "enemy") { return make(std::move(name)).add<EnemyAI>(); }
   dec_health& hit_zone(EnemyAI& e) {
     Object& zone = make("hit_zone", {}, &e.object());
     zone.add<BoxCollider>().is_trigger = true;

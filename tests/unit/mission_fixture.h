@@ -107,7 +107,9 @@ class MissionScene : public ::testing::Test {
   static std::string level(int mission) { return "level[" + std::to_string(mission - 1) + "]"; }
 
   // Mission N's level object: tests may replace `mission(N)` before `start(N)`.
-  MissionContent& mission(int n) { return content.missions.missions[static_cast<std::size_t>(n - 1)]; }
+  MissionContent& mission(int n) {
+    return content.missions.missions[static_cast<std::size_t>(n - 1)];
+  }
 
   GameContent content = shipped_content();
   MemoryStore store;

@@ -7,7 +7,8 @@ namespace {
 
 std::vector<EnemyContent> enemies(int n) {
   std::vector<EnemyContent> out(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)].name = "enemy[" + std::to_string(i) + "]";
+  for (int i = 0; i < n; ++i)
+    out[static_cast<std::size_t>(i)].name = "enemy[" + std::to_string(i) + "]";
   return out;
 }
 
@@ -28,12 +29,8 @@ class Triggers : public MissionScene {
     m.stories.clear();
     m.releasers = {releaser(ReleaserKind::MapGet, 2), releaser(ReleaserKind::PoliceActive, 2),
                    releaser(ReleaserKind::TheifActive, 3)};
-    m.pickups = {{PickupKind::Key, {}},
-                 {PickupKind::Bottle1, {}},
-                 {PickupKind::Bottle2, {}},
-                 {PickupKind::Health, {}},
-                 {PickupKind::Health, {}},
-                 {PickupKind::Health, {}}};
+    m.pickups = {{PickupKind::Key, {}},    {PickupKind::Bottle1, {}}, {PickupKind::Bottle2, {}},
+                 {PickupKind::Health, {}}, {PickupKind::Health, {}},  {PickupKind::Health, {}}};
     m.cages = {{CageKind::OnePrisoner, {}}, {CageKind::TwoPrisoners, {}}};
     m.pick_spots.clear();
     start(1);
