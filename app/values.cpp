@@ -4,6 +4,7 @@
 #include "app/world.h"
 #include "core/shared_values.h"
 #include "menus/Handle.h"
+#include "mission/detection.h"
 #include "platform/hero_controller.h"
 #include "platform/physics.h"
 #include "robot/robot_hero.h"
@@ -72,7 +73,8 @@ const std::vector<ValueDef> kValues = {
     {"increasehealth", ValueType::Bool,
      [](Engine& e) { return Value::of_bool(shared_of(e).increasehealth); }},
     // Statics of single components.
-    {"current_car_No", ValueType::Number, kNotBuilt},
+    {"current_car_No", ValueType::Number,
+     [](Engine& e) { return Value::of_number(e.statics<PickSpotShared>().current_car_No); }},
     {"vloume", ValueType::Bool, [](Engine& e) { return Value::of_bool(Handle::vloume(e)); }},
     {"need_bar", ValueType::Bool, [](Engine& e) { return Value::of_bool(Handle::need_bar(e)); }},
     // Advertising.
