@@ -45,6 +45,8 @@ bool Component::active_and_enabled() const {
 }
 
 void Component::start_sequence(Sequence sequence) {
+  // A removed component's slot may already belong to another: its sequence would never end.
+  if (removed_) return;
   Engine& e = engine();
   e.sequences().start(std::move(sequence),
                       {&e, slot_, e.component_generation(slot_), sequence_epoch_});

@@ -102,8 +102,10 @@ class StatementUse {
 };
 
 int bind_key(sqlite3_stmt* statement, std::string_view key) {
-  // The statement is reset before the call returns, so the text need not be copied.
-  return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  // The statement is reset before the call returns, so the text need not be copied. An empty
+  // view may carry no pointer at all, which SQLite would bind as NULL rather than as "".
+  const char* text = key.empty() ? "" : key.data();
+  return sqlite3_bind_text64(statement, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Stored settings in an SQLite file: one committed write per call, durable against the process
 // being killed once the call returns. A background thread checkpoints the journal so that no
-// write on the caller's thread waits for one.
+// write on the caller's thread waits for one. Calls come from one thread, the engine's; other
+// store objects and other processes may use the same file at the same time.
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>

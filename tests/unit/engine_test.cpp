@@ -341,6 +341,16 @@ TEST_F(EngineTest, OwnerLostDuringTheResumePassEndsItsSequenceAtOnce) {
   }
 }
 
+TEST_F(EngineTest, RemovedComponentStartsNoSequence) {
+  Runner& r = runner("gone");
+  engine.remove_now(r.object());
+  runner("takes its place");
+  r.start_sequence(note_after(&journal, "late", 1.0));  // its memory lives to the frame's end
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(engine.sequences().waiting(), 0u);
+  frames(1);
+}
+
 TEST_F(EngineTest, KeptObjectKeepsItsSequencesAcrossALoad) {
   engine.set_build_list({{"One", [](Engine&) {}}, {"Two", [](Engine&) {}}});
   engine.load_first_scene();

@@ -101,6 +101,7 @@ TEST(SqliteStore, ReadsWritesAndDeletes) {
     EXPECT_EQ(store.find(key), value) << key;
   }
   EXPECT_EQ(store.get_int("nul", -99), -99);
+  EXPECT_EQ(store.get_int(std::string_view{}, -99), 42);  // the same key as ""
 
   store.set_int("Score", 2000);  // overwrites
   EXPECT_EQ(store.get_int("Score", 0), 2000);
