@@ -1,9 +1,9 @@
 // The robot rig's tuning file: the shipped one loads, and every fault names file and field.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "content/json_reader.h"
 #include "content/rig_content.h"
