@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/keys.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -53,9 +52,9 @@ bool VehicleCamera::invoke(std::string_view operation, std::string_view) {
 }
 
 void VehicleCamera::start() {
-  const int variant = engine().settings().get_int(keys::kCurrentItemInPlay, 0);
+  const int variant = engine().settings().get_int(variant_key, 0);
   if (variant < 0 || static_cast<std::size_t>(variant) >= bike_target.size()) {
-    engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
+    engine().log().error(variant_key + " " + std::to_string(variant) +
                          " has no entry in bike_target; the vehicle camera has no target");
     return;
   }

@@ -2,6 +2,7 @@
 // The motorbike kit as the game uses it: the bike's driving component, steered and throttled
 // by the movement stick while its object is shown, and the follow camera, which the game
 // points at the chosen robot's bike through `bike_target`.
+#include <string>
 #include <vector>
 
 #include "platform/object.h"
@@ -48,6 +49,7 @@ class VehicleCamera : public Component {
 
   // Settings: the bike of each robot variant, indexed by the variant number.
   std::vector<ObjectRef> bike_target;
+  std::string variant_key;  // the stored integer that holds the variant in play
   float distance = 6;     // metres behind the bike
   float height = 2.5f;    // metres above it
   float follow_rate = 5;  // per second

@@ -209,9 +209,16 @@ Engine::Construction::~Construction() {
 }
 
 void Engine::wake_created_since(std::uint64_t first_serial) {
-  const std::vector<Object*> created = objects_;
-  for (Object* o : created)
-    if (o->serial_ >= first_serial && !o->removed_ && o->active_in_hierarchy_) wake(*o);
+  // Components added since, on new objects and on objects that existed before, in the order
+  // they were added; those on hidden objects wake when their object is first shown.
+  std::vector<ComponentRefBase> due;
+  for (auto it = components_.rbegin(); it != components_.rend() && (*it)->serial_ >= first_serial;
+       ++it)
+    if (!(*it)->awoken_ && !(*it)->removed_) due.emplace_back(*it);
+  for (auto it = due.rbegin(); it != due.rend(); ++it) {
+    Component* c = it->get_base();
+    if (c != nullptr && !c->awoken_ && c->object_->active_in_hierarchy()) wake_component(*c);
+  }
 }
 
 Object& Engine::instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent) {

@@ -1,6 +1,8 @@
 // "InappScene": robot selection; the robots and their prices come from the content.
 #include "core/keys.h"
 #include "menus/inapppurchase.h"
+#include "robot/PlayAnimation.h"
+#include "robot/RotateController.h"
 #include "platform/animation.h"
 #include "scenes/build_list.h"
 #include "scenes/scene_kit.h"
@@ -15,6 +17,8 @@ void build_previews(Engine& engine, const RobotsContent& robots, inapppurchase& 
     const RobotContent& robot = robots.robots[i];
     Object& model = make_object(engine, robot.name, nullptr, false);
     model.add<Animator>();
+    model.add<RotateController>();  // a drag turns the shown model
+    model.add<PlayAnimation>().AnimationName = robot.animation;
     shop.items.emplace_back(&model);
     shop.bikes.emplace_back(
         &make_object(engine, "bikes[" + std::to_string(i) + "]", nullptr, false));

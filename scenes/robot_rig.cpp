@@ -149,6 +149,7 @@ void build_cameras(Engine& engine, Rig& rig) {
   rig.switcher->hero_camera = &make_object(engine, "hero_camera", nullptr);
   Object& bike_camera = make_object(engine, "car_camera", nullptr, false);
   rig.bike_camera = &bike_camera.add<VehicleCamera>();
+  rig.bike_camera->variant_key = std::string(keys::kCurrentItemInPlay);
   rig.switcher->car_camera = &bike_camera;
 }
 

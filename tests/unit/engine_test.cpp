@@ -197,6 +197,22 @@ TEST_F(EngineTest, ObjectMadeDuringAnUpdateStartsInTheNextFrame) {
             (Journal{"made.start", "maker.update", "made.update", "maker.late", "made.late"}));
 }
 
+TEST_F(EngineTest, ConstructionWakesComponentsAddedToOlderObjectsToo) {
+  Object& older = engine.create("older");
+  Object& hidden = engine.create("hidden");
+  hidden.set_active(false);
+  {
+    Engine::Construction build(engine);
+    older.add<Recorder>("added", &journal);
+    hidden.add<Recorder>("hidden", &journal);
+    engine.create("new").add<Recorder>("new", &journal);
+    EXPECT_TRUE(journal.empty());
+  }
+  EXPECT_EQ(journal, (Journal{"added.awake", "new.awake"}));
+  hidden.set_active(true);
+  EXPECT_EQ(journal, (Journal{"added.awake", "new.awake", "hidden.awake"}));
+}
+
 TEST_F(EngineTest, FirstStepOfASequenceRunsAtOnce) {
   Runner& r = runner("r");
   r.start_sequence(note_after(&journal, "s", 1.0));

@@ -174,6 +174,7 @@ TEST_F(Helpers, VehicleCameraFollowsTheBikeOfTheRobotInPlay) {
   store.set_int(keys::kCurrentItemInPlay, 2);
   Object& camera_object = engine.create("car_camera");
   auto& camera = camera_object.add<VehicleCamera>();
+  camera.variant_key = std::string(keys::kCurrentItemInPlay);
   for (Object* b : bikes) camera.bike_target.emplace_back(b);
   frames(1);
   EXPECT_EQ(camera.target.get(), bikes[2]);
@@ -197,6 +198,7 @@ TEST_F(Helpers, VehicleCameraWithoutAnEntryForTheRobotIsLogged) {
   store.set_int(keys::kCurrentItemInPlay, 4);
   Object& camera_object = engine.create("car_camera");
   auto& camera = camera_object.add<VehicleCamera>();
+  camera.variant_key = std::string(keys::kCurrentItemInPlay);
   camera.bike_target.emplace_back(&engine.create("Bikes[0]"));
   frames(2);
   EXPECT_FALSE(camera.target);
