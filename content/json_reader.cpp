@@ -28,7 +28,8 @@ JsonField JsonField::operator[](const std::string& key) const {
   const std::string sub = path_.empty() ? key : path_ + "." + key;
   if (!value_->is_object()) fail("an object with the field \"" + key + "\"");
   auto it = value_->find(key);
-  if (it == value_->end()) JsonField(root_, value_, file_, sub).fail("a value, but the field is missing");
+  if (it == value_->end())
+    JsonField(root_, value_, file_, sub).fail("a value, but the field is missing");
   return JsonField(root_, &*it, file_, sub);
 }
 
@@ -108,8 +109,7 @@ Vec3 JsonField::get_vec3(const std::string& key, Vec3 fallback) const {
 }
 
 std::filesystem::path content_dir() {
-  if (const char* dir = std::getenv("GEARBOTS_CONTENT"); dir != nullptr && *dir != '\0')
-    return dir;
+  if (const char* dir = std::getenv("GEARBOTS_CONTENT"); dir != nullptr && *dir != '\0') return dir;
   return GEARBOTS_CONTENT_DIR;
 }
 

@@ -6,11 +6,11 @@
 namespace gb {
 
 struct SharedValues {
-  int kill = 0;           // enemies killed toward the current mission's target
-  int enemy_kill = 0;     // 100 per enemy killed since the process started
-  int enemyscore = 0;     // kill x 100, recomputed at every kill
-  int enemies_count = 0;  // kill target of the mission now running
-  bool key = false;       // the mission's special goal has been reached
+  int kill = 0;                 // enemies killed toward the current mission's target
+  int enemy_kill = 0;           // 100 per enemy killed since the process started
+  int enemyscore = 0;           // kill x 100, recomputed at every kill
+  int enemies_count = 0;        // kill target of the mission now running
+  bool key = false;             // the mission's special goal has been reached
   bool active_enemies = false;  // a story has been continued: release the enemy groups
   bool continuehogya = false;   // a story has been continued: typing is silent from now on
   bool bike_active = false;     // the robot is in (or entering) vehicle form
@@ -18,6 +18,8 @@ struct SharedValues {
 };
 
 // The values of the running process.
-inline SharedValues& shared() { return engine().statics<SharedValues>(); }
+inline SharedValues& shared() {
+  return engine().statics<SharedValues>();
+}
 
 }  // namespace gb

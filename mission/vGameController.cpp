@@ -50,7 +50,9 @@ void vGameController::show(const ObjectRef& o, bool shown) {
 
 // --- Mission start ---
 
-void vGameController::start() { begin_mission(); }
+void vGameController::start() {
+  begin_mission();
+}
 
 void vGameController::begin_mission() {
   Settings& settings = engine().settings();
@@ -151,8 +153,15 @@ void vGameController::refresh_health_bar() {
 
 bool vGameController::needs_key(int mission) {
   switch (mission) {
-    case 2: case 3: case 9: case 10: case 15: case 16: return true;
-    default: return false;
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+    case 15:
+    case 16:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -189,7 +198,9 @@ void vGameController::mission_complete() {
   if (Animator* animator = anim.get()) animator->play("Victory11");
 }
 
-void vGameController::OnCharacterDead(Object&) { start_sequence(dead(kFailureDelay)); }
+void vGameController::OnCharacterDead(Object&) {
+  start_sequence(dead(kFailureDelay));
+}
 
 Sequence vGameController::dead(double seconds) {
   failed = true;

@@ -21,7 +21,9 @@ bool Animator::get_bool(const std::string& name) const {
   return it != bools_.end() && it->second;
 }
 
-void Animator::set_trigger(const std::string& name) { triggers_.push_back(name); }
+void Animator::set_trigger(const std::string& name) {
+  triggers_.push_back(name);
+}
 
 bool Animator::trigger_was_set(const std::string& name) const {
   return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();

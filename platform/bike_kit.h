@@ -50,9 +50,9 @@ class VehicleCamera : public Component {
   // Settings: the bike of each robot variant, indexed by the variant number.
   std::vector<ObjectRef> bike_target;
   std::string variant_key;  // the stored integer that holds the variant in play
-  float distance = 6;     // metres behind the bike
-  float height = 2.5f;    // metres above it
-  float follow_rate = 5;  // per second
+  float distance = 6;       // metres behind the bike
+  float height = 2.5f;      // metres above it
+  float follow_rate = 5;    // per second
 
   // Taken from the target when the camera starts.
   ObjectRef target;

@@ -18,10 +18,14 @@ bool sequence_owner_alive(const SequenceOwner& owner) {
   return owner.engine != nullptr && owner.engine->sequence_owner_alive(owner);
 }
 
-SequenceScheduler& sequence_scheduler(Engine& engine) { return engine.sequences(); }
+SequenceScheduler& sequence_scheduler(Engine& engine) {
+  return engine.sequences();
+}
 
 Engine::Engine(EngineServices services)
-    : services_(services), input_(std::make_unique<Input>()), physics_(std::make_unique<Physics>()) {
+    : services_(services),
+      input_(std::make_unique<Input>()),
+      physics_(std::make_unique<Physics>()) {
   current_ = this;
   tag_names_.emplace_back("Untagged");
   tag_ids_.emplace("Untagged", 0);
@@ -53,7 +57,9 @@ float Engine::delta_time() const {
   return in_physics_step_ ? static_cast<float>(kPhysicsStep) : delta_;
 }
 
-void Engine::set_time_scale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
+void Engine::set_time_scale(float scale) {
+  time_scale_ = scale < 0 ? 0 : scale;
+}
 
 // --- Tags ---
 
@@ -260,9 +266,13 @@ void Engine::on_activity_changed(Object& root) {
   if (constructing_ == 0 && root.active_in_hierarchy()) wake(root);
 }
 
-void Engine::on_component_enabled(Component&) { lists_dirty_ = true; }
+void Engine::on_component_enabled(Component&) {
+  lists_dirty_ = true;
+}
 
-void Engine::on_parent_changed(Object& o, Object*) { on_activity_changed(o); }
+void Engine::on_parent_changed(Object& o, Object*) {
+  on_activity_changed(o);
+}
 
 void Engine::keep_across_loads(Object& object) {
   Object* root = &object;
@@ -485,10 +495,9 @@ void Engine::do_scene_load() {
   for (Object* o : remove_queue_)
     if (!o->removed_) remove_now(*o);
   remove_queue_.clear();
-  delayed_removals_.erase(
-      std::remove_if(delayed_removals_.begin(), delayed_removals_.end(),
-                     [](const DelayedRemoval& d) { return !d.object; }),
-      delayed_removals_.end());
+  delayed_removals_.erase(std::remove_if(delayed_removals_.begin(), delayed_removals_.end(),
+                                         [](const DelayedRemoval& d) { return !d.object; }),
+                          delayed_removals_.end());
   sweep_removed();
 
   active_scene_ = name;

@@ -64,7 +64,7 @@ class Engine {
 
   // --- Time ---
   std::uint64_t frame_count() const { return frame_; }
-  double time() const { return scaled_time_; }            // scaled game time, seconds
+  double time() const { return scaled_time_; }             // scaled game time, seconds
   double unscaled_time() const { return unscaled_time_; }  // real time, seconds
   // Scaled seconds of this frame, or of the physics step inside physics callbacks.
   float delta_time() const;
@@ -151,7 +151,9 @@ class Engine {
   // --- Used by objects, components and handles ---
   Object* resolve_object(std::uint32_t slot, std::uint32_t generation) const;
   Component* resolve_component(std::uint32_t slot, std::uint32_t generation) const;
-  std::uint32_t object_generation(std::uint32_t slot) const { return object_slots_[slot].generation; }
+  std::uint32_t object_generation(std::uint32_t slot) const {
+    return object_slots_[slot].generation;
+  }
   std::uint32_t component_generation(std::uint32_t slot) const {
     return component_slots_[slot].generation;
   }
@@ -230,8 +232,8 @@ class Engine {
   std::vector<ComponentSlot> component_slots_;
   std::vector<std::uint32_t> free_component_slots_;
   std::vector<std::unique_ptr<Object>> owned_;  // every object, alive or awaiting its sweep
-  std::vector<Object*> objects_;               // live objects in creation order
-  std::vector<Component*> components_;         // live components in creation order
+  std::vector<Object*> objects_;                // live objects in creation order
+  std::vector<Component*> components_;          // live components in creation order
   std::uint64_t next_serial_ = 1;
 
   std::unordered_map<std::string, TagId> tag_ids_;
@@ -258,6 +260,8 @@ class Engine {
 };
 
 // Shorthand for the process's engine, for the few static operations that need it.
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+  return Engine::current();
+}
 
 }  // namespace gb

@@ -4,13 +4,20 @@ namespace gb {
 
 std::string_view trace_kind_name(TraceKind kind) {
   switch (kind) {
-    case TraceKind::Info: return "info";
-    case TraceKind::Error: return "error";
-    case TraceKind::SceneLoad: return "scene";
-    case TraceKind::StoredWrite: return "stored";
-    case TraceKind::Address: return "open";
-    case TraceKind::Analytics: return "event";
-    case TraceKind::Ad: return "ad";
+    case TraceKind::Info:
+      return "info";
+    case TraceKind::Error:
+      return "error";
+    case TraceKind::SceneLoad:
+      return "scene";
+    case TraceKind::StoredWrite:
+      return "stored";
+    case TraceKind::Address:
+      return "open";
+    case TraceKind::Analytics:
+      return "event";
+    case TraceKind::Ad:
+      return "ad";
   }
   return "?";
 }

@@ -9,7 +9,9 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 }
 
-float Vec3::length() const { return std::sqrt(x * x + y * y + z * z); }
+float Vec3::length() const {
+  return std::sqrt(x * x + y * y + z * z);
+}
 
 Quat Quat::angle_axis(float degrees, Vec3 axis) {
   const float len = axis.length();

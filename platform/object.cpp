@@ -32,7 +32,9 @@ Component* ComponentRefBase::get_base() const {
 
 // --- Component ---
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -58,9 +60,13 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
 
 Object::~Object() = default;
 
-const std::string& Object::tag() const { return engine_->tag_name(tag_); }
+const std::string& Object::tag() const {
+  return engine_->tag_name(tag_);
+}
 
-bool Object::compare_tag(std::string_view tag) const { return engine_->tag_name(tag_) == tag; }
+bool Object::compare_tag(std::string_view tag) const {
+  return engine_->tag_name(tag_) == tag;
+}
 
 void Object::set_tag(std::string_view tag) {
   const TagId old = tag_;

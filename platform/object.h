@@ -106,7 +106,7 @@ class Component {
 
   Object* object_ = nullptr;
   std::uint32_t slot_ = 0;
-  std::uint64_t serial_ = 0;        // creation order
+  std::uint64_t serial_ = 0;          // creation order
   std::uint32_t sequence_epoch_ = 0;  // bumped to end this component's sequences
   bool enabled_ = true;
   bool awoken_ = false;

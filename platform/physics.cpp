@@ -6,8 +6,12 @@
 
 namespace gb {
 
-void Rigidbody::awake() { engine().physics().add_body(*this); }
-void Rigidbody::on_destroy() { engine().physics().remove_body(*this); }
+void Rigidbody::awake() {
+  engine().physics().add_body(*this);
+}
+void Rigidbody::on_destroy() {
+  engine().physics().remove_body(*this);
+}
 
 void Rigidbody::add_force(Vec3 force, ForceMode mode) {
   if (mode == ForceMode::VelocityChange) {
@@ -29,7 +33,9 @@ void Rigidbody::integrate(float dt) {
   object().set_position(object().position() + velocity * dt);
 }
 
-void Physics::remove_body(Rigidbody& body) { std::erase(bodies_, &body); }
+void Physics::remove_body(Rigidbody& body) {
+  std::erase(bodies_, &body);
+}
 
 void Physics::enter(Object& trigger, Object& other) {
   queued_.push_back({Kind::Enter, &trigger, &other});
@@ -85,9 +91,8 @@ void Physics::step(float dt) {
         break;
       case Kind::Leave:
         if (!inside(*a, *b)) break;
-        std::erase_if(inside_, [&](const Pair& p) {
-          return p.trigger.get() == a && p.other.get() == b;
-        });
+        std::erase_if(inside_,
+                      [&](const Pair& p) { return p.trigger.get() == a && p.other.get() == b; });
         if (!volume_enabled(*a)) break;
         deliver(*a, [b](Component& c) { c.on_trigger_exit(*b); });
         deliver(*b, [a](Component& c) { c.on_trigger_exit(*a); });

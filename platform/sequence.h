@@ -54,7 +54,7 @@ class Sequence {
     SequenceOwner owner;
     SequenceScheduler* scheduler = nullptr;  // where its waits are queued
     std::coroutine_handle<> continuation;    // the sequence awaiting this one
-    std::coroutine_handle<> root;          // the outermost sequence, which the scheduler owns
+    std::coroutine_handle<> root;            // the outermost sequence, which the scheduler owns
   };
 
   Sequence() = default;
@@ -146,22 +146,22 @@ SequenceScheduler& sequence_scheduler(Engine& engine);
 struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const {
-    h.promise().scheduler->wait_seconds(h, seconds);
-  }
+  void await_suspend(Sequence::Handle h) const { h.promise().scheduler->wait_seconds(h, seconds); }
   void await_resume() const noexcept {}
 };
 
 struct WaitEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const {
-    h.promise().scheduler->wait_end_of_frame(h);
-  }
+  void await_suspend(Sequence::Handle h) const { h.promise().scheduler->wait_end_of_frame(h); }
   void await_resume() const noexcept {}
 };
 
 // Waits the given seconds of scaled game time.
-inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
-inline WaitEndOfFrame wait_end_of_frame() { return {}; }
+inline WaitSeconds wait_seconds(double seconds) {
+  return {seconds};
+}
+inline WaitEndOfFrame wait_end_of_frame() {
+  return {};
+}
 
 }  // namespace gb

@@ -1,9 +1,9 @@
 // "InappScene": robot selection; the robots and their prices come from the content.
 #include "core/keys.h"
 #include "menus/inapppurchase.h"
+#include "platform/animation.h"
 #include "robot/PlayAnimation.h"
 #include "robot/RotateController.h"
-#include "platform/animation.h"
 #include "scenes/build_list.h"
 #include "scenes/scene_kit.h"
 

@@ -1,9 +1,9 @@
 // "MainScene": one mission, with every robot's hero and every mission's level object.
 #include "core/keys.h"
+#include "menus/Persistonload_music.h"
 #include "mission/MissonStatements.h"
 #include "mission/missionComplete.h"
 #include "mission/vGameController.h"
-#include "menus/Persistonload_music.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -96,8 +96,8 @@ void build_screens(Engine& engine, MainSceneParts& parts) {
 
 void build_levels(Engine& engine, const GameContent& content, MainSceneParts& parts) {
   for (const MissionContent& m : content.missions.missions) {
-    Object& level = make_object(engine, "level[" + std::to_string(m.number - 1) + "]", nullptr,
-                                false);
+    Object& level =
+        make_object(engine, "level[" + std::to_string(m.number - 1) + "]", nullptr, false);
     build_level(engine, m, parts, level);
     parts.controller->level.emplace_back(&level);
   }

@@ -14,8 +14,8 @@ namespace {
 class ContentFile : public ::testing::Test {
  protected:
   std::filesystem::path write(const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("gearbots-content-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gearbots-content-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "missions.json";
     std::ofstream(file) << text;
@@ -66,8 +66,9 @@ TEST_F(ContentFile, ErrorsNameFileFieldAndExpectation) {
             std::string::npos);
   bad = twenty;
   bad.replace(bad.find("\"briefing\": \"b\""), 15, "\"briefing\": 7");
-  EXPECT_NE(error_of(R"({"missions": [)" + bad + "]}").find("missions[0].briefing: expected a text"),
-            std::string::npos);
+  EXPECT_NE(
+      error_of(R"({"missions": [)" + bad + "]}").find("missions[0].briefing: expected a text"),
+      std::string::npos);
 }
 
 TEST(Coins, SumsSaturateAtThe32BitLimits) {
@@ -78,8 +79,12 @@ TEST(Coins, SumsSaturateAtThe32BitLimits) {
     std::int64_t b;
     std::int32_t sum;
   };
-  const Case cases[] = {{0, 500, 500},          {max - 10, 500, max},   {max, 1, max},
-                        {100, -1500, -1400},    {min + 5, -10, min},    {max, -max, 0},
+  const Case cases[] = {{0, 500, 500},
+                        {max - 10, 500, max},
+                        {max, 1, max},
+                        {100, -1500, -1400},
+                        {min + 5, -10, min},
+                        {max, -max, 0},
                         {0, std::numeric_limits<std::int64_t>::max(), max},
                         {0, std::numeric_limits<std::int64_t>::min(), min}};
   for (const Case& c : cases) EXPECT_EQ(saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;

@@ -4,8 +4,8 @@
 #include "content/json_reader.h"
 #include "core/keys.h"
 #include "core/shared_values.h"
-#include "platform/headless/memory_store.h"
 #include "platform/enemy_character.h"
+#include "platform/headless/memory_store.h"
 #include "platform/hero_controller.h"
 #include "platform/ui.h"
 
