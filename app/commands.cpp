@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "platform/headless/sqlite_store.h"
+
 #include <cstdint>
 #include <unordered_map>
 
@@ -7,6 +9,7 @@
 #include "app/expectations.h"
 #include "app/world.h"
 #include "platform/enemy_character.h"
+#include "platform/headless/sqlite_store.h"
 #include "platform/hero_controller.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -273,6 +276,10 @@ Outcome execute(Session& session, const Command& command) {
     return found->second(session, command);
   } catch (const Unmet& e) {
     return {false, false, e.what()};
+  } catch (const StoreError&) {
+    throw;  // the store is unusable: the run ends
+  } catch (const std::exception& e) {
+    return {false, false, std::string("the game threw: ") + e.what()};
   }
 }
 

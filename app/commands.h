@@ -15,7 +15,7 @@ struct Outcome {
 };
 
 // Runs one command; the process starts first unless the command only prepares the world.
-// Throws only what the game itself throws.
+// Anything the game throws fails the command, but a store error ends the run.
 Outcome execute(Session& session, const Command& command);
 
 // Whether this build can run the command form of that name.

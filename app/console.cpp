@@ -52,14 +52,7 @@ void write_record(std::ostream* record, const std::string& line) {
 
 // Runs one typed command; false when it did not take effect.
 bool run_typed(Session& session, const Command& c, std::ostream& out) {
-  Outcome o;
-  try {
-    o = execute(session, c);
-  } catch (const StoreError&) {
-    throw;
-  } catch (const std::exception& e) {
-    o = {false, false, std::string("the game threw: ") + e.what()};
-  }
+  const Outcome o = execute(session, c);
   if (!o.ok) {
     out << "FAIL: got " << o.got << '\n';
   } else if (o.counted) {

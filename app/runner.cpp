@@ -45,14 +45,7 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
   ScriptResult result{script.name, true, 0, {}, 0};
   Session session(store, content, out, {options.seed, options.fps, options.trace});
   for (const Command& c : script.commands) {
-    Outcome o;
-    try {
-      o = execute(session, c);
-    } catch (const StoreError&) {
-      throw;
-    } catch (const std::exception& e) {
-      o = {false, false, std::string("the game threw: ") + e.what()};
-    }
+    const Outcome o = execute(session, c);
     if (!o.ok) {
       result.passed = false;
       result.failure = failure_line(script, c, o.got);

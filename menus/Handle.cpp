@@ -6,12 +6,6 @@
 
 namespace gb {
 
-namespace {
-void set_shown(const ObjectRef& o, bool shown) {
-  if (o) o->set_active(shown);
-}
-}  // namespace
-
 bool& Handle::vloume(Engine& engine) {
   return engine.statics<Statics>().vloume;
 }

@@ -11,9 +11,6 @@
 namespace gb {
 
 namespace {
-void set_shown(const ObjectRef& o, bool shown) {
-  if (o) o->set_active(shown);
-}
 void set_text(const Ref<Text>& t, std::string_view text) {
   if (t) t->text = std::string(text);
 }

@@ -3,18 +3,20 @@
 #include "core/keys.h"
 #include "mission/typewriter.h"
 #include "platform/engine.h"
+#include "platform/list_entry.h"
 
 namespace gb {
 
 void MissonStatements::start() {
   currentLevel = engine().settings().get_int(keys::kCurrentLevel, 1);
   textcomp = object().get_in_children<Text>();
-  if (currentLevel < 1 || static_cast<std::size_t>(currentLevel) > missionStatements.size()) {
+  const std::string* briefing = list_entry(missionStatements, currentLevel - 1LL);
+  if (briefing == nullptr) {
     engine().log().error("CurrentLevel " + std::to_string(currentLevel) +
                          " has no briefing; the briefing is not typed");
     return;
   }
-  start_sequence(type_text({.text = missionStatements[static_cast<std::size_t>(currentLevel - 1)],
+  start_sequence(type_text({.text = *briefing,
                             .display = textcomp,
                             .tick = tik,
                             .silent = {},

@@ -12,10 +12,6 @@ namespace gb {
 namespace {
 constexpr double kOpeningDelay = 2.0;
 
-void show(const ObjectRef& o, bool shown) {
-  if (Object* object = o.get()) object->set_active(shown);
-}
-
 // The joystick images in the order "joy1", "joy2", "joyi". Tagged objects are found only while
 // shown, so callers look them up before hiding the controls that hold them.
 std::vector<Ref<Image>> joystick_images(Engine& engine) {
@@ -53,7 +49,7 @@ void Story::open() {
 
 Sequence Story::opening() {
   co_await wait_seconds(kOpeningDelay);
-  show(story_canvas, true);
+  set_shown(story_canvas, true);
   // Kept in a named local: the compiler mishandles aggregate temporaries inside `co_await`.
   TypewriterSetup typing{.text = missionStatements,
                          .display = story_statement_text,
@@ -68,7 +64,7 @@ Sequence Story::opening() {
 
 void Story::release() {
   conditiion_checker = false;
-  show(new_enemies_on, true);
+  set_shown(new_enemies_on, true);
   give_controls_unless_vehicle();
 }
 
@@ -88,12 +84,12 @@ void Story::give_controls_unless_vehicle() {
 
 void Story::take_controls() {
   const std::vector<Ref<Image>> images = joystick_images(engine());
-  show(mobile_control, false);
+  set_shown(mobile_control, false);
   set_images(images, false);
 }
 
 void Story::give_controls() {
-  show(mobile_control, true);
+  set_shown(mobile_control, true);
   set_images(joystick_images(engine()), true);
 }
 

@@ -5,6 +5,7 @@
 #include "core/keys.h"
 #include "core/shared_values.h"
 #include "menus/level_manager.h"
+#include "platform/list_entry.h"
 
 namespace gb {
 
@@ -22,13 +23,6 @@ void hide_medium_banner() {
   if (AdsManager* ads = find_ads_manager()) ads->HideMediumBanner();
 }
 
-// The list entry at an index taken from stored data, or nullptr when it is outside the list.
-template <class T>
-T* entry(std::vector<T>& list, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < list.size()
-             ? &list[static_cast<std::size_t>(index)]
-             : nullptr;
-}
 }  // namespace
 
 bool vGameController::invoke(std::string_view operation, std::string_view) {
@@ -42,10 +36,6 @@ bool vGameController::invoke(std::string_view operation, std::string_view) {
                    {"Rate_now", &vGameController::Rate_now},
                    {"Next_Level", &vGameController::Next_Level},
                    {"ResetScene", &vGameController::ResetScene}});
-}
-
-void vGameController::show(const ObjectRef& o, bool shown) {
-  if (Object* object = o.get()) object->set_active(shown);
 }
 
 // --- Mission start ---
@@ -68,10 +58,10 @@ void vGameController::begin_mission() {
   values.kill = 0;
 
   show_level(settings.get_int(keys::kCurrentLevel, 1));
-  show(Instruction_Pannel, true);
+  set_shown(Instruction_Pannel, true);
   set_joysticks(false);
   values.key = false;
-  show(mobile_control, false);
+  set_shown(mobile_control, false);
   anim = Player ? Player->get<Animator>() : nullptr;
   if (Text* score = Score.get()) score->text = std::to_string(settings.get_int(keys::kScore, 0));
   show_portrait(settings.get_int(keys::kCurrentItemInPlay, 0));
@@ -83,31 +73,31 @@ void vGameController::begin_mission() {
 }
 
 void vGameController::show_robot(int variant) {
-  ObjectRef* hero = entry(Players, variant);
+  ObjectRef* hero = list_entry(Players, variant);
   if (hero == nullptr) {
     engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
                          " is outside the robot list; no robot is shown");
     return;
   }
   Player = *hero;
-  show(Player, true);
+  set_shown(Player, true);
 }
 
 void vGameController::show_level(int mission) {
-  ObjectRef* level_object = entry(level, mission - 1);
+  ObjectRef* level_object = list_entry(level, mission - 1);
   if (level_object == nullptr) {
     engine().log().error("CurrentLevel " + std::to_string(mission) +
                          " is outside the mission list; no level is shown");
     return;
   }
-  show(*level_object, true);
+  set_shown(*level_object, true);
 }
 
 void vGameController::show_portrait(int variant) {
   for (int i = 0; i < 3; ++i)
-    if (ObjectRef* p = entry(Player_prof, i)) show(*p, false);
-  if (ObjectRef* p = entry(Player_prof, variant)) {
-    show(*p, true);
+    if (ObjectRef* p = list_entry(Player_prof, i)) set_shown(*p, false);
+  if (ObjectRef* p = list_entry(Player_prof, variant)) {
+    set_shown(*p, true);
   } else {
     engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
                          " has no portrait; none is shown");
@@ -181,16 +171,16 @@ void vGameController::goal_check(int mission) {
 Sequence vGameController::MC() {
   add_coins(engine().settings(), 500);
   set_joysticks(false);
-  show(bike_canvas, false);
+  set_shown(bike_canvas, false);
   LevelManager::LevelCompleted();
-  show(Minimapo, false);
+  set_shown(Minimapo, false);
   co_await wait_seconds(1.5);
   mission_complete();
   co_await wait_seconds(1.5);
-  show(particles, true);
+  set_shown(particles, true);
   co_await wait_seconds(1.5);
-  show(canvas_MC, true);
-  show(mobile_control, false);
+  set_shown(canvas_MC, true);
+  set_shown(mobile_control, false);
 }
 
 void vGameController::mission_complete() {
@@ -206,16 +196,16 @@ Sequence vGameController::dead(double seconds) {
   failed = true;
   if (AudioSource* sound = fail_sound.get()) sound->play();
   co_await wait_seconds(seconds);
-  show(bike_canvas, false);
-  show(Minimapo, false);
+  set_shown(bike_canvas, false);
+  set_shown(Minimapo, false);
   add_coins(engine().settings(), 300);
-  show(canvas_failed, true);
+  set_shown(canvas_failed, true);
   show_medium_banner();
   shared().kill = 0;
   if (Text* text = Score_failed.get()) text->text = std::to_string(shared().enemy_kill);
   const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
-  if (ObjectRef* level_object = entry(level, mission - 1)) {
-    show(*level_object, false);
+  if (ObjectRef* level_object = list_entry(level, mission - 1)) {
+    set_shown(*level_object, false);
   } else {
     engine().log().error("CurrentLevel " + std::to_string(mission) +
                          " is outside the mission list; no level is hidden");
@@ -227,32 +217,32 @@ Sequence vGameController::dead(double seconds) {
 void vGameController::Continue() {
   if (Object* music = Back_music.get())
     if (auto* audio = music->get<AudioSource>()) audio->play();
-  show(Instruction_Pannel, false);
+  set_shown(Instruction_Pannel, false);
   show_interstitial();
-  show(mobile_control, true);
+  set_shown(mobile_control, true);
   set_joysticks(true);
 }
 
 void vGameController::pause() {
   show_medium_banner();
-  show(Minimapo, false);
-  show(canvas_Pause, true);
+  set_shown(Minimapo, false);
+  set_shown(canvas_Pause, true);
   engine().set_time_scale(kPausedTimeScale);
 }
 
 void vGameController::resume() {
   show_interstitial();
   hide_medium_banner();
-  show(Minimapo, true);
+  set_shown(Minimapo, true);
   engine().set_time_scale(1.0f);
-  show(canvas_Pause, false);
+  set_shown(canvas_Pause, false);
 }
 
 void vGameController::Restart() {
   show_interstitial();
   hide_medium_banner();
   engine().set_time_scale(1.0f);
-  show(canvas_Pause, false);
+  set_shown(canvas_Pause, false);
   engine().load_scene(scenes::kLoading);
 }
 

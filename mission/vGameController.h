@@ -84,7 +84,6 @@ class vGameController : public Component {
   void watch(HeroController& controller);
   void set_joysticks(bool on);
   void refresh_health_bar();
-  static void show(const ObjectRef& o, bool shown);
 
   Event<const std::string&>::Token scene_token_ = 0;
   bool subscribed_ = false;

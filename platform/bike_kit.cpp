@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/list_entry.h"
 #include "platform/physics.h"
 
 namespace gb {
@@ -53,12 +54,13 @@ bool VehicleCamera::invoke(std::string_view operation, std::string_view) {
 
 void VehicleCamera::start() {
   const int variant = engine().settings().get_int(variant_key, 0);
-  if (variant < 0 || static_cast<std::size_t>(variant) >= bike_target.size()) {
+  const ObjectRef* chosen = list_entry(bike_target, variant);
+  if (chosen == nullptr) {
     engine().log().error(variant_key + " " + std::to_string(variant) +
                          " has no entry in bike_target; the vehicle camera has no target");
     return;
   }
-  target = bike_target[static_cast<std::size_t>(variant)];
+  target = *chosen;
   Object* bike = target.get();
   if (bike == nullptr) return;
   driver = bike->get<BikeDriver>();

@@ -236,4 +236,9 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides the object behind a handle; a missing object is left alone.
+inline void set_shown(const ObjectRef& object, bool shown) {
+  if (Object* o = object.get()) o->set_active(shown);
+}
+
 }  // namespace gb

@@ -3,14 +3,11 @@
 #include <string>
 
 #include "core/keys.h"
+#include "platform/list_entry.h"
 
 namespace gb {
 
 namespace {
-void show(const ObjectRef& o, bool shown) {
-  if (Object* object = o.get()) object->set_active(shown);
-}
-
 void play_state(const Ref<Animator>& animator, const char* state) {
   if (Animator* a = animator.get()) a->play(state);
 }
@@ -33,15 +30,15 @@ bool Power_Handler::invoke(std::string_view operation, std::string_view) {
 void Power_Handler::start() {
   Settings& settings = engine().settings();
   const int variant = settings.get_int(keys::kCurrentItemInPlay, 0);
-  if (variant >= 0 && static_cast<std::size_t>(variant) < Transformers.size()) {
-    player = Transformers[static_cast<std::size_t>(variant)];
+  if (const ObjectRef* hero = list_entry(Transformers, variant)) {
+    player = *hero;
     anim = player ? player->get<Animator>() : nullptr;
   } else {
     engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
                          " has no hero in Transformers; the powers have no hero");
   }
   const int mission = settings.get_int(keys::kCurrentLevel, 1);
-  show(mission % 2 != 0 ? Power_btn_2 : Power_btn_1, true);
+  set_shown(mission % 2 != 0 ? Power_btn_2 : Power_btn_1, true);
 }
 
 void Power_Handler::update() {
@@ -65,7 +62,7 @@ void Power_Handler::cap_height() {
 
 void Power_Handler::Power1() {
   play_state(anim, "SpecialAttackPower");
-  show(Power_btn_1, false);
+  set_shown(Power_btn_1, false);
   start_sequence(power1_setting());
 }
 
@@ -88,7 +85,7 @@ Sequence Power_Handler::power1_setting() {
 void Power_Handler::Power2() {
   play_state(anim, "KB_Projectile_3");
   start_sequence(power2_setting());
-  show(Power_btn_2, false);
+  set_shown(Power_btn_2, false);
 }
 
 Sequence Power_Handler::power2_setting() {

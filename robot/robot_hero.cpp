@@ -15,9 +15,6 @@ void set_image(const ObjectRef& o, bool on) {
   if (Object* object = o.get())
     if (auto* image = object->get<Image>()) image->set_enabled(on);
 }
-void set_shown(const ObjectRef& o, bool shown) {
-  if (Object* object = o.get()) object->set_active(shown);
-}
 void set_pressable(const ObjectRef& o, bool pressable) {
   if (Object* object = o.get())
     if (auto* button = object->get<Button>()) button->interactable = pressable;

@@ -4,25 +4,16 @@
 
 #include "core/keys.h"
 #include "core/shared_values.h"
+#include "platform/list_entry.h"
 #include "platform/ui.h"
 
 namespace gb {
 
 namespace {
-void show(const ObjectRef& o, bool shown) {
-  if (Object* object = o.get()) object->set_active(shown);
-}
-
 void play_state(const Ref<Animator>& animator, const char* state) {
   if (Animator* a = animator.get()) a->play(state);
 }
 
-// The entry of a per-variant list, or nullptr when the stored variant is outside it.
-const ObjectRef* variant_entry(const std::vector<ObjectRef>& list, int variant) {
-  return variant >= 0 && static_cast<std::size_t>(variant) < list.size()
-             ? &list[static_cast<std::size_t>(variant)]
-             : nullptr;
-}
 }  // namespace
 
 bool transform_control::invoke(std::string_view operation, std::string_view) {
@@ -35,8 +26,8 @@ bool transform_control::invoke(std::string_view operation, std::string_view) {
 void transform_control::start() {
   shared().bike_active = false;
   const int variant = engine().settings().get_int(keys::kCurrentItemInPlay, 0);
-  const ObjectRef* hero_entry = variant_entry(Transformer, variant);
-  const ObjectRef* car_entry = variant_entry(Bikes, variant);
+  const ObjectRef* hero_entry = list_entry(Transformer, variant);
+  const ObjectRef* car_entry = list_entry(Bikes, variant);
   if (hero_entry == nullptr || car_entry == nullptr) {
     engine().log().error("CurrentItemInPlay " + std::to_string(variant) +
                          " has no hero or vehicle; form switching has no robot");
@@ -80,22 +71,22 @@ void transform_control::play_transform_sound() {
 // --- Hero to vehicle ---
 
 void transform_control::transfor_car() {
-  show(car_button, false);
+  set_shown(car_button, false);
   play_transform_sound();
   play_state(anim, "transform_down");
   // Objects are found by tag only while shown, and the joysticks sit in the hero controls:
   // they are switched while those controls are still up.
   set_joysticks(false);
-  show(hero_input, false);
+  set_shown(hero_input, false);
   start_sequence(transfor_car_set());
 }
 
 Sequence transform_control::transfor_car_set() {
   shared().bike_active = true;
   co_await wait_seconds(kVehicleDelay);
-  show(hero_button, true);
-  show(hero_camera, false);
-  show(car_camera, true);
+  set_shown(hero_button, true);
+  set_shown(hero_camera, false);
+  set_shown(car_camera, true);
   if (Object* vehicle = car.get()) {
     vehicle->set_active(true);
     if (Object* marker = hero_car_position.get()) {
@@ -107,15 +98,15 @@ Sequence transform_control::transfor_car_set() {
     if (Object* parking = hero_false_transform.get()) h->set_position(parking->position());
     h->set_active(false);
   }
-  show(car_input, true);
-  show(hero_input, false);
+  set_shown(car_input, true);
+  set_shown(hero_input, false);
 }
 
 // --- Vehicle to hero ---
 
 void transform_control::transfor_Hero() {
   shared().bike_active = false;
-  show(hero_button, false);
+  set_shown(hero_button, false);
   if (Object* h = hero.get()) {
     h->set_active(true);
     if (Object* vehicle = car.get()) {
@@ -123,16 +114,16 @@ void transform_control::transfor_Hero() {
       h->set_rotation(vehicle->rotation());
     }
   }
-  show(car, false);
+  set_shown(car, false);
   play_transform_sound();
   play_state(anim, "transform_up");
   // The joysticks can be found once the hero controls are shown again.
-  show(hero_input, true);
+  set_shown(hero_input, true);
   set_joysticks(true);
-  show(hero_camera, true);
-  show(car_input, false);
-  show(car_camera, false);
-  show(car_button, true);
+  set_shown(hero_camera, true);
+  set_shown(car_input, false);
+  set_shown(car_camera, false);
+  set_shown(car_button, true);
 }
 
 // --- Vehicle weapon ---
