@@ -21,13 +21,15 @@ std::filesystem::path temp_dir() {
   return std::filesystem::temp_directory_path() / ("gearbots-cli-" + std::to_string(getpid()));
 }
 
-Result gearbots(const std::string& arguments, const std::string& input = "") {
+// `environment` (already quoted) is put before the command.
+Result gearbots(const std::string& arguments, const std::string& input = "",
+                const std::string& environment = "") {
   const char* bin = std::getenv("GEARBOTS_BIN");
   if (bin == nullptr) return {};
   const auto in_file = temp_dir() / "input.txt";
   std::ofstream(in_file) << input;
-  const std::string command =
-      "'" + std::string(bin) + "' " + arguments + " < '" + in_file.string() + "' 2>&1";
+  const std::string command = environment + " '" + std::string(bin) + "' " + arguments + " < '" +
+                              in_file.string() + "' 2>&1";
   Result r;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
@@ -91,6 +93,28 @@ TEST_F(RunnerCli, RunExitStatuses) {
   EXPECT_EQ(fps.status, 0);
   EXPECT_NE(fps.output.find("[frame 31 t=1.033] scene LevelManager"), std::string::npos)
       << fps.output;
+}
+
+TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
+  const std::string pass = script("pass.play", "expect scene MainMenu\n");
+  const auto content = dir / "content";
+  std::filesystem::copy(GEARBOTS_CONTENT_DIR, content);
+  std::ofstream(content / "missions.json") << R"({"missions": [{"kill_target": "many"}]})";
+  const Result bad_content =
+      gearbots("run " + pass, "", "GEARBOTS_CONTENT='" + content.string() + "'");
+  EXPECT_EQ(bad_content.status, 2);
+  EXPECT_NE(bad_content.output.find("missions.json: missions: expected an array of 20 missions"),
+            std::string::npos)
+      << bad_content.output;
+
+  const auto foreign = dir / "notes.txt";
+  const std::string text = "shopping list: bolts, nuts\n";
+  std::ofstream(foreign) << text;
+  const Result refused = gearbots("run --store '" + foreign.string() + "' " + pass);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.output.find(foreign.string()), std::string::npos) << refused.output;
+  std::ifstream in(foreign);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
 TEST_F(RunnerCli, PlayAndScene) {
