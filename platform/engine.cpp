@@ -64,7 +64,7 @@ void Engine::set_time_scale(float scale) {
 // --- Tags ---
 
 TagId Engine::tag_id(std::string_view tag) {
-  if (auto it = tag_ids_.find(std::string(tag)); it != tag_ids_.end()) return it->second;
+  if (auto it = tag_ids_.find(tag); it != tag_ids_.end()) return it->second;
   const auto id = static_cast<TagId>(tag_names_.size());
   tag_names_.emplace_back(tag);
   tag_ids_.emplace(std::string(tag), id);
@@ -73,7 +73,7 @@ TagId Engine::tag_id(std::string_view tag) {
 }
 
 TagId Engine::find_tag_id(std::string_view tag) const {
-  auto it = tag_ids_.find(std::string(tag));
+  auto it = tag_ids_.find(tag);
   return it == tag_ids_.end() ? 0 : it->second;
 }
 

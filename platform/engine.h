@@ -236,7 +236,12 @@ class Engine {
   std::vector<Component*> components_;          // live components in creation order
   std::uint64_t next_serial_ = 1;
 
-  std::unordered_map<std::string, TagId> tag_ids_;
+  // Looked up by string_view without building a string.
+  struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TagId, TagHash, std::equal_to<>> tag_ids_;
   std::vector<std::string> tag_names_;
   // Per tag, its active objects in creation order: a find never walks past hidden ones.
   std::vector<std::set<Object*, CreationOrder>> tagged_;
