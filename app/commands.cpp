@@ -153,25 +153,26 @@ Outcome damage(Session& s, const Command& c) {
   return {};
 }
 
-// The object that touches OBJECT: the active hero, or the stand-in carrying TAG.
-Object& toucher(Session& s, const Command& c, Object& at) {
-  if (const Word* tag = c.args.find("TAG")) return s.stand_in(at, tag->text);
+// The object that touches OBJECT: the active hero, or a stand-in carrying TAG (a new one for
+// every touch, the newest for a leave).
+Object& toucher(Session& s, const Command& c, Object& at, bool fresh) {
+  if (const Word* tag = c.args.find("TAG")) return s.stand_in(at, tag->text, fresh);
   return require_hero(s.engine()).object();
 }
 
 Outcome enter(Session& s, const Command& c) {
   Object& trigger = object_at(s.engine(), word(c, "OBJECT"));
-  s.engine().physics().enter(trigger, toucher(s, c, trigger));
+  s.engine().physics().enter(trigger, toucher(s, c, trigger, true));
   return {};
 }
 Outcome leave(Session& s, const Command& c) {
   Object& trigger = object_at(s.engine(), word(c, "OBJECT"));
-  s.engine().physics().leave(trigger, toucher(s, c, trigger));
+  s.engine().physics().leave(trigger, toucher(s, c, trigger, false));
   return {};
 }
 Outcome collide(Session& s, const Command& c) {
   Object& body = object_at(s.engine(), word(c, "OBJECT"));
-  s.engine().physics().collide(body, toucher(s, c, body));
+  s.engine().physics().collide(body, toucher(s, c, body, true));
   return {};
 }
 

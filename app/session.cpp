@@ -109,10 +109,11 @@ std::span<const TraceLine> Session::since_mark() const {
   return std::span<const TraceLine>(lines_).subspan(mark_);
 }
 
-Object& Session::stand_in(Object& at, std::string_view tag) {
+Object& Session::stand_in(Object& at, std::string_view tag, bool fresh) {
   const ObjectRef at_ref(&at);
-  for (const StandIn& s : stand_ins_)
-    if (s.at == at_ref && s.tag == tag && s.object) return *s.object.get();
+  if (!fresh)
+    for (auto it = stand_ins_.rbegin(); it != stand_ins_.rend(); ++it)
+      if (it->at == at_ref && it->tag == tag && it->object) return *it->object.get();
   Engine& e = engine();
   Object& o = e.create(std::string(tag));
   o.set_tag(tag);

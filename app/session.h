@@ -62,9 +62,10 @@ class Session {
   void mark() { mark_ = lines_.size(); }
   std::span<const TraceLine> since_mark() const;
 
-  // The object carrying `tag` that scripts touch `at` with (`enter OBJECT by TAG`): made at
-  // the object's position on first use, then the same one while it lives.
-  Object& stand_in(Object& at, std::string_view tag);
+  // The object carrying `tag` that scripts touch `at` with (`enter OBJECT by TAG`): a `fresh`
+  // one is made at the object's position each time; otherwise the newest one made for `at`
+  // that still lives (a new one when there is none).
+  Object& stand_in(Object& at, std::string_view tag, bool fresh);
 
  private:
   void record(const TraceLine& line);
