@@ -2,7 +2,9 @@
 
 #include "platform/headless/sqlite_store.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "app/arguments.h"
@@ -25,7 +27,10 @@ const std::string& word(const Command& c, std::string_view name) {
   return c.args.at(name).text;
 }
 float float_arg(Session& s, const Command& c, std::string_view name) {
-  return static_cast<float>(number_arg(s.engine(), c.args.at(name)));
+  const double v = number_arg(s.engine(), c.args.at(name));
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+    throw Unmet(std::string(name) + " " + format_number(v) + " is out of range");
+  return static_cast<float>(v);
 }
 
 // --- Time ---

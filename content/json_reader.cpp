@@ -1,5 +1,6 @@
 #include "content/json_reader.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -63,7 +64,9 @@ int JsonField::as_int(int min, int max) const {
 
 float JsonField::as_float() const {
   if (!value_->is_number()) fail("a number");
-  return value_->get<float>();
+  const double v = value_->get<double>();
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) fail("a number within float range");
+  return static_cast<float>(v);
 }
 
 bool JsonField::as_bool() const {
@@ -75,7 +78,7 @@ Vec3 JsonField::as_vec3() const {
   if (!value_->is_array() || value_->size() != 3) fail("a position [x, y, z]");
   for (const auto& v : *value_)
     if (!v.is_number()) fail("a position [x, y, z] of numbers");
-  return {(*value_)[0].get<float>(), (*value_)[1].get<float>(), (*value_)[2].get<float>()};
+  return {(*this)[0].as_float(), (*this)[1].as_float(), (*this)[2].as_float()};
 }
 
 std::vector<JsonField> JsonField::as_array() const {

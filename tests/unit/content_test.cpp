@@ -65,6 +65,11 @@ TEST_F(ContentFile, ErrorsNameFileFieldAndExpectation) {
                 .find("missions[0].kill_target: expected an integer from 1 to 10000"),
             std::string::npos);
   bad = twenty;
+  bad.replace(bad.find("[0,0,0]"), 7, "[0,1e300,0]");
+  EXPECT_NE(error_of(R"({"missions": [)" + bad + "]}")
+                .find("missions[0].start_position[1]: expected a number within float range"),
+            std::string::npos);
+  bad = twenty;
   bad.replace(bad.find("\"briefing\": \"b\""), 15, "\"briefing\": 7");
   EXPECT_NE(
       error_of(R"({"missions": [)" + bad + "]}").find("missions[0].briefing: expected a text"),
