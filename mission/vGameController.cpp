@@ -23,6 +23,17 @@ void hide_medium_banner() {
   if (AdsManager* ads = find_ads_manager()) ads->HideMediumBanner();
 }
 
+// Entry N - 1 is the goal check of mission N.
+constexpr void (vGameController::*kGoalChecks[keys::kMissionCount])() = {
+    &vGameController::Level1,  &vGameController::Level2,  &vGameController::Level3,
+    &vGameController::Level4,  &vGameController::Level5,  &vGameController::Level6,
+    &vGameController::Level7,  &vGameController::Level8,  &vGameController::Level9,
+    &vGameController::Level10, &vGameController::Level11, &vGameController::Level12,
+    &vGameController::Level13, &vGameController::Level14, &vGameController::Level15,
+    &vGameController::Level16, &vGameController::Level17, &vGameController::Level18,
+    &vGameController::Level19, &vGameController::Level20,
+};
+
 }  // namespace
 
 bool vGameController::invoke(std::string_view operation, std::string_view) {
@@ -84,7 +95,7 @@ void vGameController::show_robot(int variant) {
 }
 
 void vGameController::show_level(int mission) {
-  ObjectRef* level_object = list_entry(level, mission - 1);
+  ObjectRef* level_object = list_entry(level, mission - 1LL);
   if (level_object == nullptr) {
     engine().log().error("CurrentLevel " + std::to_string(mission) +
                          " is outside the mission list; no level is shown");
@@ -132,7 +143,8 @@ void vGameController::set_joysticks(bool on) {
 void vGameController::late_update() {
   if (!failed) refresh_health_bar();
   const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
-  if (mission >= 1 && mission <= keys::kMissionCount) goal_check(mission);
+  if (mission >= 1 && mission <= keys::kMissionCount)
+    (this->*kGoalChecks[static_cast<std::size_t>(mission - 1)])();
 }
 
 void vGameController::refresh_health_bar() {
@@ -153,6 +165,67 @@ bool vGameController::needs_key(int mission) {
     default:
       return false;
   }
+}
+
+void vGameController::Level1() {
+  goal_check(1);
+}
+void vGameController::Level2() {
+  goal_check(2);
+}
+void vGameController::Level3() {
+  goal_check(3);
+}
+void vGameController::Level4() {
+  goal_check(4);
+}
+void vGameController::Level5() {
+  goal_check(5);
+}
+void vGameController::Level6() {
+  goal_check(6);
+}
+void vGameController::Level7() {
+  goal_check(7);
+}
+void vGameController::Level8() {
+  goal_check(8);
+}
+void vGameController::Level9() {
+  goal_check(9);
+}
+void vGameController::Level10() {
+  goal_check(10);
+}
+void vGameController::Level11() {
+  goal_check(11);
+}
+void vGameController::Level12() {
+  goal_check(12);
+}
+void vGameController::Level13() {
+  goal_check(13);
+}
+void vGameController::Level14() {
+  goal_check(14);
+}
+void vGameController::Level15() {
+  goal_check(15);
+}
+void vGameController::Level16() {
+  goal_check(16);
+}
+void vGameController::Level17() {
+  goal_check(17);
+}
+void vGameController::Level18() {
+  goal_check(18);
+}
+void vGameController::Level19() {
+  goal_check(19);
+}
+void vGameController::Level20() {
+  goal_check(20);
 }
 
 void vGameController::goal_check(int mission) {
@@ -204,7 +277,7 @@ Sequence vGameController::dead(double seconds) {
   shared().kill = 0;
   if (Text* text = Score_failed.get()) text->text = std::to_string(shared().enemy_kill);
   const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
-  if (ObjectRef* level_object = list_entry(level, mission - 1)) {
+  if (ObjectRef* level_object = list_entry(level, mission - 1LL)) {
     set_shown(*level_object, false);
   } else {
     engine().log().error("CurrentLevel " + std::to_string(mission) +
@@ -281,8 +354,14 @@ void vGameController::Spawn(ObjectRef) {
   Object* point = spawnPoint.get();
   if (point == nullptr) return;
   Object& hero = engine().instantiate(*playerPrefab, point->position(), point->rotation());
+  if (auto* controller = hero.get<HeroController>()) {
+    watch(*controller);
+  } else {
+    // A template without a hero controller leaves nothing to watch.
+    if (HeroController* old = currentController.get()) old->on_dead.unsubscribe(death_token_);
+    currentController = nullptr;
+  }
   currentPlayer = &hero;
-  if (auto* controller = hero.get<HeroController>()) watch(*controller);
   OnReloadGame.raise();
 }
 

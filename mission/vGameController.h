@@ -42,8 +42,29 @@ class vGameController : public Component {
   void mission_complete();
   Sequence dead(double seconds);
 
-  // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
-  void goal_check(int mission);
+  // The goal checks of missions 1 to 20, one per mission; the per-frame step runs the one of
+  // "CurrentLevel".
+  void Level1();
+  void Level2();
+  void Level3();
+  void Level4();
+  void Level5();
+  void Level6();
+  void Level7();
+  void Level8();
+  void Level9();
+  void Level10();
+  void Level11();
+  void Level12();
+  void Level13();
+  void Level14();
+  void Level15();
+  void Level16();
+  void Level17();
+  void Level18();
+  void Level19();
+  void Level20();
+  // Whether mission N's goal also needs `key` (a key picked up or a prisoner freed).
   static bool needs_key(int mission);
 
   // Scene settings.
@@ -76,6 +97,8 @@ class vGameController : public Component {
   std::string store_page;  // the game's store page, from the configuration
 
  private:
+  // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
+  void goal_check(int mission);
   void begin_mission();
   void show_robot(int variant);
   void show_level(int mission);

@@ -92,6 +92,7 @@ void build_screens(Engine& engine, MainSceneParts& parts) {
   make_control(engine, "Restart", &failed, gc, "Restart");
   make_control(engine, "ResetScene", &failed, gc, "ResetScene");
   make_control(engine, "home", &failed, gc, "home");
+  make_control(engine, "exit", &failed, gc, "exit");
 }
 
 void build_levels(Engine& engine, const GameContent& content, MainSceneParts& parts) {

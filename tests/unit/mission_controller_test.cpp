@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "app/game_process.h"
 #include "content/json_reader.h"
 #include "core/keys.h"
 #include "core/shared_values.h"
+#include "mission/vGameController.h"
 #include "platform/enemy_character.h"
+#include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
 #include "platform/hero_controller.h"
 #include "platform/ui.h"
@@ -69,6 +74,96 @@ TEST_F(Mission, KillsPayAndCompleteTheMission) {
   EXPECT_FALSE(shown("canvas_MC"));
   frames(1);
   EXPECT_TRUE(shown("canvas_MC"));
+}
+
+// Each mission's goal check by name: the kill goal fires at the target alone, the
+// kill-and-key goal only once `key` is true as well.
+TEST_F(Mission, EachMissionHasItsOwnGoalCheck) {
+  using Check = void (vGameController::*)();
+  const std::pair<Check, bool> checks[] = {
+      {&vGameController::Level1, false},  {&vGameController::Level2, true},
+      {&vGameController::Level3, true},   {&vGameController::Level4, false},
+      {&vGameController::Level5, false},  {&vGameController::Level6, false},
+      {&vGameController::Level7, false},  {&vGameController::Level8, false},
+      {&vGameController::Level9, true},   {&vGameController::Level10, true},
+      {&vGameController::Level11, false}, {&vGameController::Level12, false},
+      {&vGameController::Level13, false}, {&vGameController::Level14, false},
+      {&vGameController::Level15, true},  {&vGameController::Level16, true},
+      {&vGameController::Level17, false}, {&vGameController::Level18, false},
+      {&vGameController::Level19, false}, {&vGameController::Level20, false},
+  };
+  start(1);
+  vGameController& gc = *engine().find_components<vGameController>().front();
+  SharedValues& values = shared();
+  for (std::size_t i = 0; i < std::size(checks); ++i) {
+    const auto [check, needs_key] = checks[i];
+    SCOPED_TRACE("Level" + std::to_string(i + 1));
+    values.enemies_count = 4;
+    values.kill = 4;
+    values.key = false;
+    (gc.*check)();
+    EXPECT_EQ(values.kill, needs_key ? 4 : 0);
+    values.kill = 4;
+    values.key = true;
+    (gc.*check)();
+    EXPECT_EQ(values.kill, 0);
+    values.kill = 5;
+    (gc.*check)();
+    EXPECT_EQ(values.kill, 5) << "the goal is an equality";
+  }
+}
+
+}  // namespace
+}  // namespace gb
+
+namespace gb {
+namespace {
+
+// A controller with no hero in its scene creates one from its template and watches it.
+class FallbackHero : public ::testing::Test {
+ protected:
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(1.0 / 60);
+  }
+  vGameController& controller_with(std::function<void(Object&)> build) {
+    Engine::Construction scene(engine);
+    Object& point = engine.create("spawnPoint");
+    point.set_position({3, 0, 4});
+    auto& gc = engine.create("GameController").add<vGameController>();
+    gc.spawnPoint = &point;
+    gc.playerPrefab = std::make_shared<Template>(Template{"playerPrefab", std::move(build)});
+    gc.OnReloadGame.subscribe([this] { ++reloads; });
+    return gc;
+  }
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 0};
+  Engine engine{{&store, &app}};
+  int reloads = 0;
+};
+
+TEST_F(FallbackHero, IsCreatedAtTheSpawnPointAndItsDeathIsWatched) {
+  vGameController& gc = controller_with([](Object& root) { root.add<HeroController>(); });
+  frames(1);
+  Object* hero = gc.currentPlayer.get();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->name(), "playerPrefab");
+  EXPECT_EQ(hero->position(), (Vec3{3, 0, 4}));
+  EXPECT_EQ(gc.currentController.get(), hero->get<HeroController>());
+  EXPECT_EQ(reloads, 1);
+  hero->get<HeroController>()->take_damage(100);
+  frames(1);
+  EXPECT_TRUE(gc.failed);
+}
+
+TEST_F(FallbackHero, TemplateWithoutAControllerLeavesNothingWatched) {
+  vGameController& gc = controller_with([](Object& root) { root.add<HeroController>(); });
+  frames(1);
+  ASSERT_TRUE(gc.currentController);
+  gc.playerPrefab = std::make_shared<Template>(Template{"shell", [](Object&) {}});
+  gc.Spawn(gc.spawnPoint);
+  EXPECT_EQ(gc.currentPlayer->name(), "shell");
+  EXPECT_FALSE(gc.currentController);
+  EXPECT_EQ(reloads, 2);
 }
 
 }  // namespace
