@@ -35,8 +35,10 @@ Engine::Engine(EngineServices services)
 
 Engine::~Engine() {
   sequences_.clear();
-  for (Component* c : components_)
-    if (!c->removed_ && c->awoken_) c->on_destroy();
+  // By index: a hook may still add components.
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; !c->removed_ && c->awoken_) c->on_destroy();
+  sequences_.clear();  // any started by those hooks go before the objects do
   components_.clear();
   objects_.clear();
   owned_.clear();
@@ -302,10 +304,26 @@ void Engine::unlink_from_parent(Object& object) {
     std::erase(object.parent_->children_, &object);
 }
 
+void Engine::remove_children(Object& object) {
+  // By index and until settled: a child's hooks may add children here or remove siblings.
+  for (bool removed_any = true; removed_any;) {
+    removed_any = false;
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+      if (object.children_[i]->removed_) continue;
+      remove_tree(*object.children_[i]);
+      removed_any = true;
+    }
+  }
+}
+
 void Engine::remove_tree(Object& object) {
-  if (object.removed_) return;
-  for (Object* child : object.children_) remove_tree(*child);
-  for (const auto& c : object.components_) {
+  // A hook that removes the object it is going with finds it on its way already.
+  if (object.removed_ || object.removing_) return;
+  object.removing_ = true;
+  remove_children(object);
+  // By index: an on_destroy hook may add a component to this object.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
     if (c->removed_) continue;
     if (c->awoken_) c->on_destroy();
     c->removed_ = true;
@@ -314,6 +332,8 @@ void Engine::remove_tree(Object& object) {
     ++s.generation;
     free_component_slots_.push_back(c->slot_);
   }
+  // Children made by this object's own hooks go with it.
+  remove_children(object);
   if (!object.components_.empty()) sequences_.owner_lost();
   if (object.tag_ != 0) tagged_[object.tag_].erase(&object);
   object.removed_ = true;
@@ -356,10 +376,13 @@ void Engine::rebuild_lists() {
 
 void Engine::run_starts() {
   // Components woken by a start (an object shown from it) start in the same pass.
+  // Disabled components wait here frame after frame: the two working lists keep their room.
   while (!pending_start_.empty()) {
-    std::vector<ComponentRefBase> pending;
+    std::vector<ComponentRefBase>& pending = starting_;
+    pending.clear();
     pending.swap(pending_start_);
-    std::vector<ComponentRefBase> later;
+    std::vector<ComponentRefBase>& later = start_later_;
+    later.clear();
     bool started_any = false;
     for (const auto& ref : pending) {
       Component* c = ref.get_base();

@@ -205,6 +205,7 @@ class Engine {
   void sweep_removed();
   void do_scene_load();
   void remove_tree(Object& object);
+  void remove_children(Object& object);
   void unlink_from_parent(Object& object);
 
   static Engine* current_;
@@ -251,6 +252,8 @@ class Engine {
   std::vector<Component*> late_update_list_;
   std::vector<Component*> fixed_update_list_;
   std::vector<ComponentRefBase> pending_start_;
+  std::vector<ComponentRefBase> starting_;  // working lists of run_starts
+  std::vector<ComponentRefBase> start_later_;
   std::vector<Object*> remove_queue_;
   std::vector<DelayedRemoval> delayed_removals_;
   bool sweep_needed_ = false;

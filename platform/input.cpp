@@ -1,17 +1,26 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 
 namespace gb {
 
+namespace {
+// A reading that is not a number counts as the stick at rest: it would spread into every
+// position and velocity driven by the stick.
+float stick_axis(float value) {
+  return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+}  // namespace
+
 void Input::set_stick(Vec2 v) {
-  stick_ = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
+  stick_ = {stick_axis(v.x), stick_axis(v.y)};
 }
 
 const Input::Button* Input::find(const Buttons& buttons, std::string_view name) {
-  auto it = buttons.find(std::string(name));
+  auto it = buttons.find(name);
   return it == buttons.end() ? nullptr : &it->second;
 }
 

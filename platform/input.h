@@ -3,6 +3,7 @@
 //
 // A named input ("jump", "flyInput"...) can be driven by its name (scripts, tests) or by any of
 // its bindings: a keyboard key, a gamepad button or an on-screen touch control.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,7 +33,7 @@ struct NamedInput {
 
 class Input {
  public:
-  // The movement stick, each axis -1 to 1.
+  // The movement stick, each axis -1 to 1; an axis that is not a finite number reads 0.
   Vec2 stick() const { return stick_; }
   void set_stick(Vec2 v);
 
@@ -76,7 +77,12 @@ class Input {
     bool down = false, held = false, up = false;
     Vec2 position;
   };
-  using Buttons = std::unordered_map<std::string, Button>;
+  // Looked up by string_view without building a string: inputs are read every frame.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Buttons = std::unordered_map<std::string, Button, NameHash, std::equal_to<>>;
   static constexpr int kDevices = 3;
 
   static const Button* find(const Buttons& buttons, std::string_view name);

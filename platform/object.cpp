@@ -105,7 +105,10 @@ Object* Object::find_child(std::string_view name) const {
 }
 
 void Object::set_parent(Object* parent) {
-  if (parent == parent_ || parent == this) return;
+  if (parent == parent_ || parent == this || removed_) return;
+  // A removed parent would dangle once swept; a descendant would make a loop.
+  for (const Object* p = parent; p != nullptr; p = p->parent_)
+    if (p == this || p->removed_) return;
   const Vec3 world_position = position();
   const Quat world_rotation = rotation();
   Object* old = parent_;

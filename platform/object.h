@@ -153,7 +153,7 @@ class Object {
   const std::vector<Object*>& children() const { return children_; }
   Object* child(std::size_t index) const;
   Object* find_child(std::string_view name) const;
-  // Keeps the world position and rotation.
+  // Keeps the world position and rotation; a descendant or a removed object is refused.
   void set_parent(Object* parent);
 
   Vec3 local_position() const { return local_position_; }
@@ -228,6 +228,7 @@ class Object {
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool removed_ = false;
+  bool removing_ = false;  // its removal hooks are running
   bool keep_across_loads_ = false;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

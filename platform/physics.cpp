@@ -62,11 +62,13 @@ bool Physics::volume_enabled(Object& trigger) {
 namespace {
 template <class Fn>
 void deliver(Object& to, Fn fn) {
-  // Copy: a callback may add components or remove the object.
-  std::vector<ComponentRefBase> refs;
-  for (const auto& c : to.components()) refs.emplace_back(c.get());
-  for (const auto& r : refs)
-    if (Component* c = r.get_base(); c && to.active_in_hierarchy()) fn(*c);
+  // By index over the components there at the start: a callback may add components (they
+  // miss this one) or remove the object (its components then read missing).
+  const std::size_t count = to.components().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const ComponentRefBase ref(to.components()[i].get());
+    if (Component* c = ref.get_base(); c && to.active_in_hierarchy()) fn(*c);
+  }
 }
 }  // namespace
 
@@ -76,9 +78,10 @@ void Physics::step(float dt) {
     if (b->active_and_enabled()) b->integrate(dt);
   }
 
-  std::vector<Queued> queued;
-  queued.swap(queued_);
-  for (const Queued& q : queued) {
+  // Contacts reported by these callbacks wait for the next step; both lists keep their room.
+  delivering_.clear();
+  delivering_.swap(queued_);
+  for (const Queued& q : delivering_) {
     Object* a = q.a.get();
     Object* b = q.b.get();
     if (a == nullptr || b == nullptr) continue;
@@ -111,8 +114,8 @@ void Physics::step(float dt) {
     Object* o = p.other.get();
     return t == nullptr || o == nullptr || !t->active_in_hierarchy() || !o->active_in_hierarchy();
   });
-  const auto pairs = inside_;
-  for (const Pair& p : pairs) {
+  staying_.assign(inside_.begin(), inside_.end());
+  for (const Pair& p : staying_) {
     Object* t = p.trigger.get();
     Object* o = p.other.get();
     if (t == nullptr || o == nullptr || !volume_enabled(*t)) continue;

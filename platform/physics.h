@@ -83,6 +83,9 @@ class Physics {
   std::vector<Rigidbody*> bodies_;
   std::vector<Queued> queued_;
   std::vector<Pair> inside_;
+  // Working copies of one step, kept to spare an allocation per step.
+  std::vector<Queued> delivering_;
+  std::vector<Pair> staying_;
 };
 
 }  // namespace gb

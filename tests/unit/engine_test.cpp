@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 
 namespace gb {
@@ -584,6 +586,92 @@ TEST_F(EngineTest, FindWithTagFollowsTheHierarchy) {
   Object& d = engine.create("d");
   d.set_tag("Marker");
   EXPECT_EQ(engine.find_with_tag("Marker"), &d);
+}
+
+// Runs a callback when its object goes, the way a component tidies up after itself.
+struct OnRemoval : Component {
+  std::string_view type_name() const override { return "OnRemoval"; }
+  std::function<void()> hook;
+  void on_destroy() override {
+    if (hook) hook();
+  }
+};
+
+TEST_F(EngineTest, RemovalHooksThatChangeTheTreeTakeTheirChangesWithIt) {
+  // While a tree goes, one hook makes a child of the parent being removed, another removes a
+  // sibling and adds a component: nothing of the tree is left behind.
+  Object& parent = engine.create("parent");
+  Object& first = engine.create("first", &parent);
+  Object& second = engine.create("second", &parent);
+  Object& third = engine.create("third", &parent);
+  first.add<OnRemoval>().hook = [&] {
+    engine.create("late", &parent).set_tag("Marker");
+    engine.remove_now(second);
+    first.add<OnRemoval>();
+  };
+  parent.add<OnRemoval>().hook = [&] { engine.create("later", &parent); };
+  const ObjectRef third_ref = &third;
+  engine.remove_now(parent);
+  EXPECT_FALSE(third_ref);
+  frames(1);
+  EXPECT_EQ(engine.find("late"), nullptr);
+  EXPECT_EQ(engine.find("later"), nullptr);
+  EXPECT_EQ(engine.find_with_tag("Marker"), nullptr);
+  EXPECT_TRUE(engine.objects().empty());
+}
+
+TEST_F(EngineTest, RemovalHookThatRemovesItsOwnObjectRunsOnce) {
+  Object& parent = engine.create("parent");
+  Object& child = engine.create("child", &parent);
+  int hooks = 0;
+  child.add<OnRemoval>().hook = [&] {
+    ++hooks;
+    engine.remove_now(child);
+    engine.remove(parent);
+  };
+  engine.remove_now(parent);
+  frames(1);
+  EXPECT_EQ(hooks, 1);
+  EXPECT_TRUE(engine.objects().empty());
+}
+
+TEST_F(EngineTest, ReparentingRefusesCyclesAndRemovedParents) {
+  Object& top = engine.create("top");
+  Object& middle = engine.create("middle", &top);
+  Object& bottom = engine.create("bottom", &middle);
+  top.set_parent(&bottom);  // would make a loop
+  EXPECT_EQ(top.parent(), nullptr);
+  EXPECT_EQ(bottom.parent(), &middle);
+  Object& gone = engine.create("gone");
+  engine.remove_now(gone);
+  bottom.set_parent(&gone);
+  EXPECT_EQ(bottom.parent(), &middle);
+  frames(1);
+  EXPECT_EQ(engine.find_path("top/middle/bottom"), &bottom);
+}
+
+TEST_F(EngineTest, StickReadingsOutsideTheRangeAreClampedAndNonNumbersReadAsRest) {
+  Input& input = engine.input();
+  input.set_stick({std::numeric_limits<float>::quiet_NaN(), 2.0f});
+  EXPECT_EQ(input.stick().x, 0.0f);
+  EXPECT_EQ(input.stick().y, 1.0f);
+  input.set_stick({-std::numeric_limits<float>::infinity(), -0.5f});
+  EXPECT_EQ(input.stick().x, 0.0f);
+  EXPECT_EQ(input.stick().y, -0.5f);
+}
+
+TEST(Engine, HooksRunAtShutdownMayStillAddComponents) {
+  MemoryStore store;
+  HeadlessApplication app(nullptr, "t", 0);
+  int late_hooks = 0;
+  {
+    Engine engine({&store, &app});
+    Object& o = engine.create("o");
+    o.add<OnRemoval>().hook = [&] {
+      for (int i = 0; i < 8; ++i) o.add<OnRemoval>().hook = [&] { ++late_hooks; };
+    };
+  }
+  EXPECT_EQ(late_hooks, 8);
 }
 
 }  // namespace
