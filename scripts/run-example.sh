@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target gearbots
+mkdir -p build
+echo "Building gearbots (log: build/build.log) ..."
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build -j "$(nproc)" --target gearbots; } > build/build.log 2>&1; then
+  cat build/build.log
+  exit 1
+fi
 ./build/gearbots run --trace examples/first_mission.play
