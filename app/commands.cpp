@@ -10,10 +10,10 @@
 #include "app/arguments.h"
 #include "app/expectations.h"
 #include "app/world.h"
-#include "platform/enemy_character.h"
 #include "platform/headless/sqlite_store.h"
-#include "platform/hero_controller.h"
 #include "platform/input.h"
+#include "platform/kits/enemy_character.h"
+#include "platform/kits/hero_controller.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 

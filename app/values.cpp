@@ -5,7 +5,7 @@
 #include "core/shared_values.h"
 #include "menus/Handle.h"
 #include "mission/detection.h"
-#include "platform/hero_controller.h"
+#include "platform/kits/hero_controller.h"
 #include "platform/physics.h"
 #include "robot/robot_hero.h"
 

@@ -1,7 +1,7 @@
 #include "app/world.h"
 
 #include "core/keys.h"
-#include "platform/hero_controller.h"
+#include "platform/kits/hero_controller.h"
 
 namespace gb {
 

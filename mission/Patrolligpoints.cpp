@@ -1,7 +1,7 @@
 #include "mission/Patrolligpoints.h"
 
 #include "platform/engine.h"
-#include "platform/rotator.h"
+#include "platform/kits/rotator.h"
 
 namespace gb {
 

@@ -3,7 +3,7 @@
 // from one random waypoint to the next.
 #include <vector>
 
-#include "platform/navigation.h"
+#include "platform/kits/navigation.h"
 
 namespace gb {
 

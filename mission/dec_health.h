@@ -1,6 +1,6 @@
 #pragma once
 // A hit zone of an enemy: every object tagged "E_Plane" that enters it takes 50 health.
-#include "platform/enemy_character.h"
+#include "platform/kits/enemy_character.h"
 
 namespace gb {
 

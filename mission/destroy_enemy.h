@@ -1,6 +1,6 @@
 #pragma once
 // Takes a dead enemy's object (or the part it sits on) out of the level 5 s after its death.
-#include "platform/enemy_character.h"
+#include "platform/kits/enemy_character.h"
 
 namespace gb {
 

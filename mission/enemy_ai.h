@@ -1,7 +1,7 @@
 #pragma once
 // The game's enemy: the kit's enemy character that pays coins and counts toward the mission's
 // kill target when it dies.
-#include "platform/enemy_character.h"
+#include "platform/kits/enemy_character.h"
 
 namespace gb {
 

@@ -8,7 +8,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/event.h"
-#include "platform/hero_controller.h"
+#include "platform/kits/hero_controller.h"
 #include "platform/ui.h"
 
 namespace gb {

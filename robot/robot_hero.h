@@ -1,8 +1,8 @@
 #pragma once
 // The robot's hero form: the kit's hero controller with the game's extensions: a health pack
 // bonus, flight, and the controls that follow the hero between ground and air.
-#include "platform/hero_controller.h"
 #include "platform/input.h"
+#include "platform/kits/hero_controller.h"
 
 namespace gb {
 

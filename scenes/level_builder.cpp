@@ -25,9 +25,9 @@
 #include "mission/theif_action.h"
 #include "mission/theif_active.h"
 #include "platform/animation.h"
-#include "platform/navigation.h"
+#include "platform/kits/navigation.h"
+#include "platform/kits/rotator.h"
 #include "platform/physics.h"
-#include "platform/rotator.h"
 #include "scenes/main_scene_parts.h"
 #include "scenes/scene_kit.h"
 

@@ -8,10 +8,10 @@
 #include "core/keys.h"
 #include "core/shared_values.h"
 #include "mission/vGameController.h"
-#include "platform/enemy_character.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
-#include "platform/hero_controller.h"
+#include "platform/kits/enemy_character.h"
+#include "platform/kits/hero_controller.h"
 #include "platform/ui.h"
 
 namespace gb {

@@ -14,9 +14,9 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
-#include "platform/navigation.h"
+#include "platform/kits/navigation.h"
+#include "platform/kits/rotator.h"
 #include "platform/physics.h"
-#include "platform/rotator.h"
 
 namespace gb {
 namespace {

@@ -10,9 +10,9 @@
 #include "content/json_reader.h"
 #include "core/keys.h"
 #include "core/shared_values.h"
-#include "platform/enemy_character.h"
 #include "platform/headless/memory_store.h"
-#include "platform/hero_controller.h"
+#include "platform/kits/enemy_character.h"
+#include "platform/kits/hero_controller.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 

@@ -2,7 +2,7 @@
 // turntable and the display animators.
 #include <functional>
 
-#include "platform/bike_kit.h"
+#include "platform/kits/bike_kit.h"
 #include "robot/AnimationController.h"
 #include "robot/Bike_move_ball.h"
 #include "robot/PlayAnimation.h"

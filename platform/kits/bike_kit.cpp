@@ -1,4 +1,4 @@
-#include "platform/bike_kit.h"
+#include "platform/kits/bike_kit.h"
 
 #include <algorithm>
 #include <cmath>

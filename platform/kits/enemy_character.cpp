@@ -1,4 +1,4 @@
-#include "platform/enemy_character.h"
+#include "platform/kits/enemy_character.h"
 
 #include "platform/engine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/hero_controller.h"
+#include "platform/kits/hero_controller.h"
 
 #include <algorithm>
 #include <cmath>

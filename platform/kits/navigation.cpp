@@ -1,4 +1,4 @@
-#include "platform/navigation.h"
+#include "platform/kits/navigation.h"
 
 #include "platform/engine.h"
 

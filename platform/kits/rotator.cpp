@@ -1,4 +1,4 @@
-#include "platform/rotator.h"
+#include "platform/kits/rotator.h"
 
 #include "platform/engine.h"
 
