@@ -342,6 +342,147 @@ TEST(SqliteStore, RefusesAForeignWalDatabaseWithoutReplayingIt) {
   EXPECT_FALSE(fs::exists(dir / "settings.db-shm"));
 }
 
+// A closed store of ours holding a few values, all in the file itself.
+void make_store(const fs::path& path) {
+  SqliteStore store(path);
+  for (std::int32_t i = 0; i < 20; ++i) store.set_int("Level" + std::to_string(i), i);
+  store.set_int("Score", 5000);
+}
+
+void overwrite(const fs::path& path, std::size_t at, const std::string& bytes) {
+  std::string file = read_bytes(path);
+  ASSERT_LE(at + bytes.size(), file.size());
+  file.replace(at, bytes.size(), bytes);
+  write_bytes(path, file);
+}
+
+struct Damage {
+  const char* name;
+  void (*make)(const fs::path& path);
+  const char* reason;
+};
+
+const Damage kDamage[] = {
+    {"cut short",
+     [](const fs::path& p) {
+       make_store(p);
+       fs::resize_file(p, 5000);
+     },
+     "is damaged"},
+    {"table page overwritten",
+     [](const fs::path& p) {
+       make_store(p);
+       overwrite(p, 4096 + 3, std::string("\x7f\x7f\x00\x05", 4));  // cell count and content
+     },
+     "is damaged"},
+    {"text values in a look-alike table",
+     [](const fs::path& p) {
+       raw_exec(p,
+                "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                    "; PRAGMA user_version = 1; CREATE TABLE settings (key TEXT PRIMARY KEY NOT "
+                    "NULL, value INTEGER NOT NULL); INSERT INTO settings VALUES ('Score', 'lots')");
+     },
+     "not laid out as a store's"},
+};
+
+TEST(SqliteStore, RefusesADamagedStoreAndNeverWritesIt) {
+  for (const Damage& d : kDamage) {
+    SCOPED_TRACE(d.name);
+    TempDir dir;
+    const fs::path path = dir / "settings.db";
+    d.make(path);
+    const std::string before = read_bytes(path);
+    const std::string error = open_error(path);
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(d.reason), std::string::npos) << error;
+    if (std::string(d.reason) == "is damaged") {
+      EXPECT_NE(error.find("To start afresh, move or rename the file"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "files were added";
+  }
+}
+
+// Our store as a writer that died left it: values only in the journal, whose index is in the
+// shared-memory file.
+void leave_journal(const fs::path& path, const std::string& sql) {
+  make_store(path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_wal_autocheckpoint(db, 0);
+  EXPECT_EQ(
+      sqlite3_exec(db, ("PRAGMA journal_mode = WAL; " + sql).c_str(), nullptr, nullptr, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST(SqliteStore, RefusalLeavesTheJournalAndSharedMemoryAlone) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"newer version", "PRAGMA user_version = 2", "newer gearbots"},
+      {"settings table replaced",
+       "DROP TABLE settings; CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);"
+       " INSERT INTO settings VALUES ('Score', 'x')",
+       "not laid out"},
+  };
+  for (const Case& c : cases) {
+    for (const bool with_shared_memory : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (with_shared_memory ? "" : ", no shared memory"));
+      TempDir dir;
+      const fs::path path = dir / "settings.db";
+      leave_journal(path, c.sql);
+      const fs::path wal = dir / "settings.db-wal";
+      const fs::path shm = dir / "settings.db-shm";
+      ASSERT_GT(fs::file_size(wal), 0u);
+      if (!with_shared_memory) fs::remove(shm);
+      const std::string file_before = read_bytes(path);
+      const std::string wal_before = read_bytes(wal);
+      const std::string shm_before = with_shared_memory ? read_bytes(shm) : "";
+
+      const std::string error = open_error(path);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_TRUE(read_bytes(path) == file_before) << "the file changed";
+      EXPECT_TRUE(read_bytes(wal) == wal_before) << "its journal changed";
+      EXPECT_EQ(fs::exists(shm), with_shared_memory);
+      if (with_shared_memory) {
+        EXPECT_TRUE(read_bytes(shm) == shm_before) << "shared memory changed";
+      }
+    }
+  }
+}
+
+TEST(SqliteStore, ANewStoreAppearsWholeAndHalfMadeOnesAreCleared) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  // What a creator killed before finishing leaves: a file under a name of its own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const fs::path half = dir / ("settings.db.new-" + std::to_string(child));
+  write_bytes(half, "SQLite format 3");
+  {
+    SqliteStore store(path);
+    EXPECT_EQ(store.find("Score"), std::nullopt);
+    store.set_int("Score", 1);
+  }
+  EXPECT_FALSE(fs::exists(half));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+
+  // A journal with no store beside it is not read into a new one.
+  fs::remove(path);
+  write_bytes(dir / "settings.db-wal", "left over");
+  const std::string error = open_error(path);
+  EXPECT_NE(error.find("move it away"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST(SqliteStore, RefusesPlacesItCannotUse) {
   TempDir dir;
   fs::create_directory(dir / "folder");
