@@ -166,17 +166,39 @@ TEST(RunnerRun, XmlEscapingDropsWhatXmlCannotHold) {
 }
 
 TEST(RunnerRun, UnreadableScriptFiles) {
-  std::ostringstream out, err;
   const auto missing = temp_path("missing.play");
-  EXPECT_EQ(run_files({missing}, {}, out, err), kCannotRun);
-  EXPECT_EQ(err.str(), missing.string() + ": cannot read the script\n");
-  EXPECT_EQ(out.str(), "");
+  const auto folder = temp_path("folder.play");
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::filesystem::path file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {missing, "No such file or directory"},
+      {folder, "it is a directory"},
+      {"/dev/zero", "it is larger than 4 MiB"},  // would otherwise read until memory ran out
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_files({c.file}, {}, out, err), kCannotRun);
+    EXPECT_EQ(err.str(), c.file.string() + ": cannot read the script: " + c.reason + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
 
+  // A byte-order mark before the first command is not part of it.
   const auto file = temp_path("ok.play");
-  std::ofstream(file) << "expect scene MainMenu\n";
+  std::ofstream(file) << "\xEF\xBB\xBF"
+                         "expect scene MainMenu\n";
   std::ostringstream out2, err2;
-  EXPECT_EQ(run_files({file}, {}, out2, err2), kAllPassed);
+  EXPECT_EQ(run_files({file}, {}, out2, err2), kAllPassed) << err2.str();
   EXPECT_EQ(out2.str(), "PASS " + file.string() + " (1 checks)\nscenarios: 1 passed, 0 failed\n");
+}
+
+TEST(RunnerRun, AFailingPrintLeavesTheFailLineOnItsOwn) {
+  const RunResult t = run({{"t.play", "print text nowhere\n"}});
+  EXPECT_EQ(t.status, kSomeFailed);
+  EXPECT_EQ(t.out.rfind("FAIL t.play:1: print text nowhere: got no object named nowhere\n", 0), 0u)
+      << t.out;
 }
 
 }  // namespace
