@@ -399,6 +399,24 @@ void SqliteStore::fail(const std::string& what) const {
   throw StoreError("Store file " + quoted(path_) + " " + what + ": " + reason);
 }
 
+const char* SqliteStore::failed_as(const char* reading) const {
+  const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+  if ((code & 0xff) == SQLITE_READONLY) return "cannot be written (read-only)";
+  if ((code & 0xff) == SQLITE_FULL) return "cannot be written";
+  switch (code) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+      return "cannot be written";
+    default:
+      return reading;
+  }
+}
+
 void SqliteStore::open_main() {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot be opened");
@@ -419,7 +437,7 @@ void SqliteStore::check_ours() {
         sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
     if (ok) value = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
-    if (!ok) fail("cannot be read");
+    if (!ok) fail(failed_as("cannot be read"));
     return value;
   };
   if (pragma("PRAGMA application_id") != kApplicationId)
@@ -442,6 +460,7 @@ void SqliteStore::check_ours() {
       sqlite3_step(mode) == SQLITE_ROW)
     journal = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
   sqlite3_finalize(mode);
+  if (journal.empty()) fail(failed_as("cannot be set up"));
   if (journal != "wal") refuse(path_, "cannot use a write-ahead journal (got '" + journal + "')");
   // In WAL mode NORMAL writes each commit to the journal file before returning, which a killed
   // process cannot undo; only a power cut can lose the latest commits (never corrupting).
@@ -541,7 +560,7 @@ std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
   if (bind_key(select_, key) != SQLITE_OK) fail_on(key, "could not be read");
   const int rc = sqlite3_step(select_);
   if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) fail_on(key, "could not be read");
+  if (rc != SQLITE_ROW) fail_on(key, failed_as("could not be read"));
   // The table's CHECK keeps values in range; clamp anyway rather than trust the file.
   const std::int64_t value = sqlite3_column_int64(select_, 0);
   constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();

@@ -59,6 +59,8 @@ class SqliteStore : public Store {
   void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
   void note_write();
   [[noreturn]] void fail(const std::string& what) const;
+  // Names the last failure by what failed: reading through the journal may need a write.
+  const char* failed_as(const char* reading) const;
   [[noreturn]] void fail_on(std::string_view key, const char* what) const;
   void close_all() noexcept;
 

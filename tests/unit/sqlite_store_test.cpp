@@ -1,9 +1,11 @@
 #include "platform/headless/sqlite_store.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -481,6 +483,105 @@ TEST(SqliteStore, ANewStoreAppearsWholeAndHalfMadeOnesAreCleared) {
   const std::string error = open_error(path);
   EXPECT_NE(error.find("move it away"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(path));
+}
+
+// Runs `body` in a child with a small file system of its own mounted at `dir`, in a mount
+// namespace nobody else sees; the child's report comes back as text. nullopt when the machine
+// does not let a process mount one.
+std::optional<std::string> on_small_file_system(const fs::path& dir,
+                                                std::string (*body)(const fs::path& dir)) {
+  Pipe report;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    std::string text = "\x01";
+    if (::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("gearbots-test", dir.c_str(), "tmpfs", 0, "size=256k") == 0) {
+      try {
+        text = body(dir);
+      } catch (const std::exception& e) {
+        text = std::string("threw: ") + e.what();
+      }
+    }
+    const bool sent =
+        ::write(report.out(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  report.close_out();
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::waitpid(child, nullptr, 0);
+  if (text == "\x01") return std::nullopt;
+  return text;
+}
+
+TEST(SqliteStore, AFullDiskIsAWriteErrorAndKeepsWhatWasWritten) {
+  TempDir dir;
+  const auto report = on_small_file_system(dir.path(), [](const fs::path& d) -> std::string {
+    SqliteStore store(d / "settings.db");
+    const std::string pad(200, 'k');
+    int acknowledged = 0;
+    try {
+      for (; acknowledged < 100000; ++acknowledged)
+        store.set_int(pad + std::to_string(acknowledged), acknowledged);
+      return "the disk never filled";
+    } catch (const StoreError& e) {
+      for (int i = 0; i < acknowledged; ++i)
+        if (store.get_int(pad + std::to_string(i), -1) != i)
+          return "lost write " + std::to_string(i);
+      return e.what();
+    }
+  });
+  if (!report) GTEST_SKIP() << "this machine does not let a test mount a small file system";
+  EXPECT_NE(report->find("could not be written (key 'kkk"), std::string::npos) << *report;
+  EXPECT_NE(report->find("disk is full"), std::string::npos) << *report;
+}
+
+TEST(SqliteStore, AReadOnlyStoreIsRefusedAsOneThatCannotBeWritten) {
+  TempDir dir;
+  const auto report = on_small_file_system(dir.path(), [](const fs::path& d) -> std::string {
+    make_store(d / "settings.db");
+    const std::string before = read_bytes(d / "settings.db");
+    if (::mount(nullptr, d.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return "cannot remount";
+    const std::string error = open_error(d / "settings.db");
+    return error + (read_bytes(d / "settings.db") == before ? "" : " [the file changed]");
+  });
+  if (!report) GTEST_SKIP() << "this machine does not let a test mount a small file system";
+  EXPECT_NE(report->find("cannot be written (read-only)"), std::string::npos) << *report;
+  EXPECT_EQ(report->find("changed"), std::string::npos) << *report;
+}
+
+// The file may be written but its folder not: the journal cannot be made, and that is a
+// write failure, not an unreadable file.
+TEST(SqliteStore, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  make_store(path);
+  fs::permissions(path, fs::perms::all);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  Pipe report;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root writes anywhere: the check runs as nobody.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+    const std::string error = open_error(path);
+    ::_exit(::write(report.out(), error.data(), error.size()) >= 0 ? 0 : 1);
+  }
+  report.close_out();
+  std::string error;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
+    error.append(buffer, static_cast<std::size_t>(n));
+  ::waitpid(child, nullptr, 0);
+  EXPECT_NE(error.find(path.string() + "' cannot be written (read-only)"), std::string::npos)
+      << error;
 }
 
 TEST(SqliteStore, RefusesPlacesItCannotUse) {
