@@ -13,6 +13,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,98 @@ TEST(SqliteStore, WriteSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(store.get_int("Score", 0), 500);
     EXPECT_EQ(store.get_int("Level7", 0), 1);
   }
+}
+
+std::string integrity(const fs::path& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// A writer killed with SIGKILL at random moments, its creation of the store included: every
+// write it acknowledged is there afterwards, and the store is always sound.
+TEST(SqliteStore, KillsAtRandomMomentsLoseNoAcknowledgedWrite) {
+  constexpr int kKills = 200;
+  // Yields per step of the kill moment: 100 steps span a writer's start and its making the store.
+  constexpr int kSpinsPerMoment = 20;
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  std::mt19937 random(12);
+  int lost = 0;
+  int damaged = 0;
+  int kills_in_creation = 0;
+  std::int32_t acknowledged = 0;  // the highest counter the writer reported as stored
+  for (int round = 0; round < kKills; ++round) {
+    const bool fresh = round % 2 == 0;
+    if (fresh) {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
+      acknowledged = 0;
+    }
+    Pipe report;
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      try {
+        SqliteStore store(path);
+        for (std::int32_t n = store.get_int("n", 0) + 1;; ++n) {
+          store.set_int("k" + std::to_string(n % 32), n);
+          store.set_int("n", n);
+          if (::write(report.out(), &n, sizeof n) != sizeof n) break;
+        }
+      } catch (...) {
+      }
+      ::_exit(1);
+    }
+    report.close_out();
+    const int moment = std::uniform_int_distribution<int>(0, 99)(random);
+    if (fresh) {
+      // Somewhere in its start, often in the middle of making the store.
+      for (int i = moment * kSpinsPerMoment; i > 0; --i) ::sched_yield();
+    } else {
+      for (int i = 0; i < moment; ++i) {
+        std::int32_t n = 0;
+        if (::read(report.in(), &n, sizeof n) != sizeof n) break;
+        acknowledged = std::max(acknowledged, n);
+      }
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    // Acknowledgements already in the pipe count too.
+    for (std::int32_t n = 0; ::read(report.in(), &n, sizeof n) == sizeof n;)
+      acknowledged = std::max(acknowledged, n);
+
+    if (!fs::exists(path)) {
+      ++kills_in_creation;
+      if (acknowledged != 0) ++lost;
+      continue;
+    }
+    try {
+      SqliteStore store(path);
+      const std::int32_t n = store.get_int("n", 0);
+      if (n < acknowledged) {
+        ADD_FAILURE() << "round " << round << ": " << n << " stored, " << acknowledged
+                      << " acknowledged";
+        ++lost;
+      }
+      if (n > 0 && store.get_int("k" + std::to_string(n % 32), -1) != n) ++lost;
+    } catch (const StoreError& e) {
+      ADD_FAILURE() << "round " << round << ": " << e.what();
+      ++damaged;
+    }
+    if (integrity(path) != "ok") ++damaged;
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(damaged, 0);
+  EXPECT_GT(kills_in_creation, 0) << "no kill landed before the store existed";
+  EXPECT_GT(acknowledged, 0);
 }
 
 TEST(SqliteStore, EmptyFileBecomesAStore) {
