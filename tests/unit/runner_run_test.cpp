@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "app/runner.h"
@@ -120,6 +121,30 @@ TEST(RunnerRun, AStoreFileIsSharedAndKept) {
   EXPECT_EQ(r.status, kCannotRun);
   EXPECT_NE(r.err.find(foreign.string()), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// Another program forbids every write: the run stops on the store error, never goes on as if
+// the write had happened.
+TEST(RunnerRun, AStoreWriteThatFailsStopsTheRun) {
+  const auto file = temp_path("refusing.db");
+  { SqliteStore store(file); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER no_insert BEFORE INSERT ON settings"
+                         " BEGIN SELECT RAISE(ABORT, 'writes are refused'); END;"
+                         "CREATE TRIGGER no_update BEFORE UPDATE ON settings"
+                         " BEGIN SELECT RAISE(ABORT, 'writes are refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  RunOptions options;
+  options.store = file;
+  const RunResult r = run({{"w.play", "set stored Score 9\nexpect stored Score 9\n"}}, options);
+  EXPECT_EQ(r.status, kCannotRun);
+  EXPECT_NE(r.err.find("could not be written (key 'Score'): writes are refused"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("PASS"), std::string::npos) << r.out;
 }
 
 TEST(RunnerRun, JunitReport) {
