@@ -87,8 +87,25 @@ std::optional<std::string> relaunch_step(Session&, std::mt19937&) {
   return "relaunch";
 }
 
-// The device and the network (background, foreground, network answers) join this table as
-// their commands arrive.
+// The device and the network take part once this build has their commands.
+std::optional<std::string> app_state_step(Session&, std::mt19937& random) {
+  const char* line = draw(random, 2) == 0 ? "background" : "foreground";
+  if (!can_execute(line)) return std::nullopt;
+  return line;
+}
+
+std::optional<std::string> network_step(Session&, std::mt19937& random) {
+  if (!can_execute("ads")) return std::nullopt;
+  static constexpr const char* kAnswers[] = {"fill", "nofill", "error \"no connection\"",
+                                             "latency 2s"};
+  return std::string("ads all ") + kAnswers[draw(random, std::size(kAnswers))];
+}
+
+std::optional<std::string> remote_step(Session&, std::mt19937& random) {
+  if (!can_execute("remote")) return std::nullopt;
+  return draw(random, 2) == 0 ? "remote fail" : "remote pending";
+}
+
 constexpr StepKind kStepKinds[] = {
     {"tap", 40, tap_step},
     {"frames", 20, frames_step},
@@ -99,6 +116,9 @@ constexpr StepKind kStepKinds[] = {
     {"damage hero", 4, damage_hero_step},
     {"damage enemy", 4, damage_enemy_step},
     {"relaunch", 1, relaunch_step},
+    {"background or foreground", 3, app_state_step},
+    {"network answers", 3, network_step},
+    {"remote configuration", 1, remote_step},
 };
 
 std::string choose_step(Session& s, std::mt19937& random, std::span<const StepKind> kinds) {
