@@ -198,6 +198,12 @@ std::optional<Found> replay(const GameContent& content, const std::vector<Invari
   return std::nullopt;
 }
 
+bool fails_the_same(const GameContent& content, const std::vector<Invariant>& invariants,
+                    const std::vector<std::string>& lines, const std::string& invariant) {
+  const std::optional<Found> found = replay(content, invariants, lines);
+  return found && found->invariant == invariant;
+}
+
 // Delta debugging: drops ever smaller chunks of steps while the same invariant still fails.
 std::vector<std::string> shrink(const GameContent& content,
                                 const std::vector<Invariant>& invariants,
@@ -206,8 +212,7 @@ std::vector<std::string> shrink(const GameContent& content,
   int replays = 0;
   auto still_fails = [&](const std::vector<std::string>& candidate) {
     ++replays;
-    const std::optional<Found> found = replay(content, invariants, candidate);
-    return found && found->invariant == invariant;
+    return fails_the_same(content, invariants, candidate, invariant);
   };
   std::size_t parts = 2;
   while (lines.size() >= 2 && replays < kMaxReplays) {
@@ -255,6 +260,28 @@ std::vector<std::string> merge_waits(const std::vector<std::string>& lines) {
   }
   if (pending) out.push_back("frames " + std::to_string(*pending));
   return out;
+}
+
+// Each `frames N` cut to the fewest frames that still fail, by bisection.
+void shorten_waits(const GameContent& content, const std::vector<Invariant>& invariants,
+                   std::vector<std::string>& lines, const std::string& invariant) {
+  for (std::string& line : lines) {
+    if (!line.starts_with("frames ")) continue;
+    const std::string kept = line;
+    std::uint64_t low = 1;
+    std::uint64_t high = std::stoull(line.substr(7));
+    while (low < high) {
+      const std::uint64_t middle = low + (high - low) / 2;
+      line = "frames " + std::to_string(middle);
+      if (fails_the_same(content, invariants, lines, invariant)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    line = "frames " + std::to_string(high);
+    if (!fails_the_same(content, invariants, lines, invariant)) line = kept;
+  }
 }
 
 bool script_fails(const GameContent& content, const std::string& text) {
@@ -312,11 +339,10 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
       failure.steps = shrink(content, invariants, lines, found->invariant);
       // Fewer, longer waits, kept only when the failure stays; then shrunk once more.
       if (std::vector<std::string> merged = merge_waits(failure.steps);
-          merged.size() < failure.steps.size()) {
-        const std::optional<Found> again = replay(content, invariants, merged);
-        if (again && again->invariant == found->invariant)
-          failure.steps = shrink(content, invariants, std::move(merged), found->invariant);
-      }
+          merged.size() < failure.steps.size() &&
+          fails_the_same(content, invariants, merged, found->invariant))
+        failure.steps = shrink(content, invariants, std::move(merged), found->invariant);
+      shorten_waits(content, invariants, failure.steps, found->invariant);
       // The message and the expectation of the shortest sequence: its state may differ.
       if (std::optional<Found> shrunk = replay(content, invariants, failure.steps)) {
         failure.message = shrunk->message;
