@@ -299,8 +299,6 @@ bool create_fresh(const fs::path& path, FileState state) {
       refuse(path, "cannot be created: the journal " + quoted(journal) +
                        " of an earlier store is still there; move it away to start afresh");
   }
-  remove_dead_creations(path);
-
   const fs::path fresh = sibling(path, (".new-" + std::to_string(::getpid())).c_str());
   fs::remove(fresh, error);
   struct Cleanup {
@@ -373,6 +371,8 @@ int bind_key(sqlite3_stmt* statement, std::string_view key) {
 }  // namespace
 
 SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
+  // A creator killed after putting its store in place leaves a second name for it behind.
+  remove_dead_creations(path_);
   FileState state = inspect(path_);
   if (state != FileState::Database && create_fresh(path_, state)) state = FileState::Database;
   // Whether this process made it or not, a store is checked before anything writes to it.

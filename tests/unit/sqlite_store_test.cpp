@@ -569,6 +569,11 @@ TEST(SqliteStore, ANewStoreAppearsWholeAndHalfMadeOnesAreCleared) {
   }
   EXPECT_FALSE(fs::exists(half));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+  // Killed after its store was in place: the second name goes, the store stays.
+  fs::create_hard_link(path, half);
+  { SqliteStore store(path); }
+  EXPECT_FALSE(fs::exists(half));
+  EXPECT_EQ(SqliteStore(path).get_int("Score", 0), 1);
 
   // A journal with no store beside it is not read into a new one.
   fs::remove(path);
