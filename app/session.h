@@ -38,6 +38,7 @@ class Session {
   GameProcess& process();  // starts it when needed
   Engine& engine() { return process().engine(); }
   Store& store() { return store_; }
+  const GameContent& content() const { return content_; }
   // What the networks and the device answer; it outlives every process of the session.
   SimulatedNetwork& network() { return network_; }
   std::ostream& out() { return out_; }
