@@ -57,7 +57,7 @@ std::string banner_state(const BannerState* b, std::string_view size) {
 }
 
 Check banner(Session& s, const Args& a) {
-  const std::string& size = word(a, "SIZE");
+  const std::string size = a.has("SIZE") ? word(a, "SIZE") : "small";
   const BannerState* b = s.process().ad_sdk().live_banner(
       size == "small" ? AdSize::banner() : AdSize::medium_rectangle());
   const std::string got = banner_state(b, size);
