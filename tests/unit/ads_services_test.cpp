@@ -2,6 +2,8 @@
 // rules that scripts cannot reach with every input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "app/game_process.h"
 #include "content/json_reader.h"
@@ -54,6 +56,44 @@ TEST(AdsTestMode, EveryRequestUsesTheTestUnitsAndNoEventIsSent) {
   }
   EXPECT_TRUE(process.ad_sdk().live_banner(AdSize::banner())->shown);
   EXPECT_TRUE(events.empty()) << events.front().text;
+}
+
+std::vector<std::string> log_texts(const Log& log) {
+  std::vector<std::string> out;
+  for (const TraceLine& l : log.lines())
+    if (l.kind == TraceKind::Info || l.kind == TraceKind::Error) out.push_back(l.text);
+  return out;
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+// Every banner event reaches its handler once a show has attached them, for either banner.
+TEST(AdsBanners, EveryEventOfAShownBannerIsLogged) {
+  MemoryStore store;
+  GameProcess process(store, shipped(), {});
+  process.frame(kFrame);
+  AdsManager* ads = find_ads_manager();
+  ASSERT_NE(ads, nullptr);
+  ads->DestroyAd();
+  ads->ShowSmallBanner(AdPosition::Top);  // recreated, loading, no handlers yet
+  ads->ShowSmallBanner(AdPosition::Top);  // shown: its handlers see the load complete
+  ads->ShowMediumBanner(AdPosition::BottomLeft);
+  for (int i = 0; i < 40; ++i) process.frame(kFrame);
+  for (BannerView* view : {ads->SmallBanner.get(), ads->MediumBanner.get()}) {
+    ASSERT_NE(view, nullptr);
+    view->events.full_screen_opened.raise();
+    view->events.full_screen_closed.raise();
+    view->events.paid.raise(AdValue{-7, "JPY"});
+  }
+  const std::vector<std::string> lines = log_texts(process.engine().log());
+  EXPECT_TRUE(
+      has(lines, "Banner view loaded an ad with response : { adUnit: gearbots-android-banner }"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view full screen content opened."), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view full screen content closed."), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view paid -7 JPY."), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view recorded an impression."), 2);
 }
 
 TEST(Analytics, PrefixIsTheFirstFiveCharactersWithoutBlanks) {
