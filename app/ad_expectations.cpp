@@ -58,13 +58,17 @@ std::string banner_state(const BannerState* b, std::string_view size) {
 
 Check banner(Session& s, const Args& a) {
   const std::string size = a.has("SIZE") ? word(a, "SIZE") : "small";
-  const BannerState* b = s.process().ad_sdk().live_banner(
-      size == "small" ? AdSize::banner() : AdSize::medium_rectangle());
-  const std::string got = banner_state(b, size);
+  const AdSize dimensions = size == "small" ? AdSize::banner() : AdSize::medium_rectangle();
+  const HeadlessAdSdk& sdk = s.process().ad_sdk();
+  const BannerState* b = sdk.live_banner(dimensions);
+  std::string got = banner_state(b, size);
   if (!a.has("STATE")) return {b == nullptr, got};  // `small destroyed`
   if (b == nullptr) return {false, got};
   const bool shown = word(a, "STATE") == "shown";
-  bool held = b->shown == shown;
+  // Hidden means none of that size on screen, an older view left behind included.
+  const int on_screen = sdk.banners_on_screen(dimensions);
+  if (on_screen > (b->shown ? 1 : 0)) got += ", and an older view on screen";
+  bool held = shown ? b->shown : on_screen == 0;
   if (const Word* position = a.find("POSITION"))
     held = held && ad_position_name(b->position) == position->text;
   return {held, got};

@@ -51,6 +51,7 @@ class HeadlessAdSdk::Banner : public BannerView {
   ~Banner() override {
     if (sdk_alive_.expired()) return;
     std::erase(sdk_.banners_, this);
+    if (!state.destroyed && state.shown) sdk_.orphans_.push_back(state);
   }
 
   void load(const AdRequest& request) override {
@@ -315,6 +316,15 @@ const BannerState* HeadlessAdSdk::live_banner(AdSize size) const {
   for (auto it = banners_.rbegin(); it != banners_.rend(); ++it)
     if (same_size((*it)->state.size, size) && !(*it)->state.destroyed) return &(*it)->state;
   return nullptr;
+}
+
+int HeadlessAdSdk::banners_on_screen(AdSize size) const {
+  int n = 0;
+  for (const BannerState& o : orphans_)
+    if (same_size(o.size, size)) ++n;
+  for (const Banner* b : banners_)
+    if (same_size(b->state.size, size) && b->state.shown && !b->state.destroyed) ++n;
+  return n;
 }
 
 std::optional<AdKind> HeadlessAdSdk::on_screen() const {

@@ -50,6 +50,8 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   bool main_thread_delivery() const { return main_thread_; }
   // The newest banner view of that size that has not been destroyed, or nullptr.
   const BannerState* live_banner(AdSize size) const;
+  // How many banner views of that size are on screen (an orphaned one counts too).
+  int banners_on_screen(AdSize size) const;
   // The full-screen ad on screen, if any.
   std::optional<AdKind> on_screen() const;
   const std::string* on_screen_unit() const;
@@ -81,6 +83,8 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   bool initialized_ = false;
   Event<AppState> app_state_;
   std::vector<Banner*> banners_;  // live views, oldest first
+  // Views the game let go of without destroying them: they stay where they were.
+  std::vector<BannerState> orphans_;
   FullScreen* on_screen_ = nullptr;
   std::vector<std::pair<std::string, AdRequest>> requests_;
   // Gone with this network, so views and ads that outlive it leave it alone.
