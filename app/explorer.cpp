@@ -121,20 +121,25 @@ constexpr StepKind kStepKinds[] = {
     {"remote configuration", 1, remote_step},
 };
 
-std::string choose_step(Session& s, std::mt19937& random, std::span<const StepKind> kinds) {
+struct Chosen {
+  std::string_view kind;
+  std::string line;
+};
+
+Chosen choose_step(Session& s, std::mt19937& random, std::span<const StepKind> kinds) {
   int total = 0;
   for (const StepKind& k : kinds) total += k.weight;
   for (int attempt = 0; attempt < 8; ++attempt) {
     int pick = static_cast<int>(draw(random, static_cast<std::uint32_t>(total)));
     for (const StepKind& k : kinds) {
       if (pick < k.weight) {
-        if (std::optional<std::string> line = k.make(s, random)) return *line;
+        if (std::optional<std::string> line = k.make(s, random)) return {k.name, *line};
         break;
       }
       pick -= k.weight;
     }
   }
-  return "frames 1";
+  return {"frames", "frames 1"};
 }
 
 // --- Running steps ---
@@ -324,7 +329,9 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
     std::vector<std::string> lines;
     for (int i = 0; i < per_run && report.steps < options.steps; ++i) {
       if (run.session().has_quit()) break;
-      lines.push_back(choose_step(run.session(), random, kStepKinds));
+      Chosen chosen = choose_step(run.session(), random, kStepKinds);
+      ++report.kinds[std::string(chosen.kind)];
+      lines.push_back(std::move(chosen.line));
       ++report.steps;
       const double time_before = run.session().game_seconds();
       std::optional<Found> found = run.step(lines.back());

@@ -4,6 +4,7 @@
 // shortest sequence of steps that still fails and written as a scenario script.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -49,8 +50,9 @@ struct ExploreFailure {
 struct ExploreReport {
   std::uint64_t steps = 0;
   std::uint64_t runs = 0;
-  double game_seconds = 0;       // of every run together
-  std::set<std::string> scenes;  // every scene a step ended in
+  double game_seconds = 0;                     // of every run together
+  std::set<std::string> scenes;                // every scene a step ended in
+  std::map<std::string, std::uint64_t> kinds;  // steps taken of each kind
   std::optional<ExploreFailure> failure;
 };
 

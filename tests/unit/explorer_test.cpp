@@ -27,6 +27,9 @@ TEST(Explorer, TheGameHoldsItsInvariantsOverEveryScene) {
   EXPECT_GT(report.runs, 1u);
   for (const char* scene : {"MainMenu", "InappScene", "LevelManager", "MainScene"})
     EXPECT_TRUE(report.scenes.contains(scene)) << scene;
+  // Every kind of step took part, so none fails to act without anyone noticing.
+  for (const StepKind& kind : step_kinds())
+    EXPECT_GT(report.kinds.count(std::string(kind.name)), 0u) << kind.name;
 }
 
 // An invariant that the game breaks as soon as a mission starts: the run that finds it is
