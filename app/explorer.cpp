@@ -309,6 +309,11 @@ std::string ExploreFailure::script(std::uint32_t seed) const {
                      std::to_string(run) + " after " + std::to_string(original_steps) +
                      " steps, shrunk to " + std::to_string(steps.size()) + ".\n";
   text += "# Invariant \"" + invariant + "\": " + message + "\n";
+  // The explorer's process runs before its first step; a leading command that could act before
+  // the process starts must not.
+  if (!steps.empty())
+    if (const std::optional<Command> first = parse_line(steps.front()); first && first->prepare())
+      text += "frames 0  # the process starts first, as it did while exploring\n";
   for (const std::string& line : steps) text += line + "\n";
   if (!expectation.empty()) text += expectation + "\n";
   return text;
