@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -103,8 +102,11 @@ fs::path sibling(const fs::path& path, const char* suffix) {
 std::string file_uri(const fs::path& path, const char* parameters) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = "file:";
-  for (const unsigned char c : fs::absolute(path).string()) {
-    if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  for (const unsigned char c : (error ? path : absolute).string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
       uri += static_cast<char>(c);
     } else {
       uri += '%';
@@ -211,13 +213,15 @@ Finding examine_uri(const std::string& uri) {
 // the player's. Used when there is no shared-memory file to read the journal through: a
 // connection would create one, and a journal too.
 Finding examine_copy(const fs::path& path) {
-  std::string pattern = (fs::temp_directory_path() / "gearbots-check-XXXXXX").string();
+  std::error_code error;
+  fs::path temp = fs::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  std::string pattern = (temp / "gearbots-check-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
     return {Finding::Unreadable, std::string("no room to check it: ") + std::strerror(errno)};
   const fs::path dir = pattern;
   const fs::path copy = dir / "store.db";
   Finding found;
-  std::error_code error;
   fs::copy_file(path, copy, error);
   if (error) {
     found = {Finding::Unreadable, error.message()};

@@ -122,7 +122,8 @@ TEST(SqliteStore, ReadsWritesAndDeletes) {
 
 TEST(SqliteStore, CreatesItsFoldersAndKeepsValuesAcrossObjects) {
   TempDir dir;
-  const fs::path path = dir / "a/b/c/settings.db";
+  // Characters that mean something in a URI are only names here.
+  const fs::path path = dir / "a b/c?mode=rw#x/%41/settings.db";
   {
     SqliteStore first(path);
     first.set_int("Score", 300);
