@@ -656,21 +656,15 @@ TEST(SqliteStore, AReadOnlyStoreIsRefusedAsOneThatCannotBeWritten) {
 
 // The file may be written but its folder not: the journal cannot be made, and that is a
 // write failure, not an unreadable file.
-TEST(SqliteStore, AFolderThatCannotBeWrittenIsNamedAsSuch) {
-  TempDir dir;
-  const fs::path path = dir / "settings.db";
-  make_store(path);
-  fs::permissions(path, fs::perms::all);
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                  fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
+// The refusal of opening `path` as a process that file permissions bind: under root, a child
+// that has become nobody. nullopt when it cannot become nobody.
+std::optional<std::string> open_error_unprivileged(const fs::path& path) {
   Pipe report;
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return "fork failed";
   if (child == 0) {
-    // Root writes anywhere: the check runs as nobody.
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
-    const std::string error = open_error(path);
+    const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
+    const std::string error = unbound ? "\x01" : open_error(path);
     ::_exit(::write(report.out(), error.data(), error.size()) >= 0 ? 0 : 1);
   }
   report.close_out();
@@ -679,8 +673,26 @@ TEST(SqliteStore, AFolderThatCannotBeWrittenIsNamedAsSuch) {
   for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
     error.append(buffer, static_cast<std::size_t>(n));
   ::waitpid(child, nullptr, 0);
-  EXPECT_NE(error.find(path.string() + "' cannot be written (read-only)"), std::string::npos)
-      << error;
+  if (error == "\x01") return std::nullopt;
+  return error;
+}
+
+constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+
+// The file may be written but its folder not: the journal cannot be made, and that is a
+// write failure, not an unreadable file.
+TEST(SqliteStore, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  make_store(path);
+  fs::permissions(path, fs::perms::all);
+  fs::permissions(dir.path(), kReadAndSearch);
+  const auto error = open_error_unprivileged(path);
+  if (!error) GTEST_SKIP() << "cannot run as a user that file permissions bind";
+  EXPECT_NE(error->find(path.string() + "' cannot be written (read-only)"), std::string::npos)
+      << *error;
 }
 
 TEST(SqliteStore, RefusesPlacesItCannotUse) {
@@ -698,15 +710,16 @@ TEST(SqliteStore, RefusesPlacesItCannotUse) {
   EXPECT_EQ(read_bytes(dir / "plain"), "x");
 }
 
-TEST(SqliteStore, RefusesAnUnreadableFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+TEST(SqliteStore, RefusesAnUnreadableFileWithTheSystemsReason) {
   TempDir dir;
   const fs::path path = dir / "settings.db";
-  { SqliteStore store(path); }
+  make_store(path);
   const std::string before = read_bytes(path);
   fs::permissions(path, fs::perms::none);
-  const std::string error = open_error(path);
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  fs::permissions(dir.path(), kReadAndSearch | fs::perms::owner_write);
+  const auto error = open_error_unprivileged(path);
+  if (!error) GTEST_SKIP() << "cannot run as a user that file permissions bind";
+  EXPECT_NE(error->find("cannot be read: Permission denied"), std::string::npos) << *error;
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
 }
