@@ -209,6 +209,28 @@ Finding examine_uri(const std::string& uri) {
   return found;
 }
 
+// Whether `name` is "PREFIX<pid>" or "PREFIX<pid>-..." of a process that is gone.
+bool left_by_dead_process(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return false;
+  const std::string rest = name.substr(prefix.size());
+  const std::string digits = rest.substr(0, rest.find('-'));
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const auto pid = static_cast<pid_t>(std::stol(digits));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what processes killed in the middle of their work left in `folder`.
+void remove_left_by_dead(const fs::path& folder, const std::string& prefix) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!left_by_dead_process(it->path().filename().string(), prefix)) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
 // A private copy of the file and its journal, checked where opening it can change nothing of
 // the player's. Used when there is no shared-memory file to read the journal through: a
 // connection would create one, and a journal too.
@@ -216,7 +238,10 @@ Finding examine_copy(const fs::path& path) {
   std::error_code error;
   fs::path temp = fs::temp_directory_path(error);
   if (error) temp = "/tmp";
-  std::string pattern = (temp / "gearbots-check-XXXXXX").string();
+  // Named after this process, so that a later one clears it away should this one be killed.
+  const std::string prefix = "gearbots-check-";
+  remove_left_by_dead(temp, prefix);
+  std::string pattern = (temp / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr)
     return {Finding::Unreadable, std::string("no room to check it: ") + std::strerror(errno)};
   const fs::path dir = pattern;
@@ -259,23 +284,6 @@ void examine(const fs::path& path) {
       refuse_damaged(path, found.what);
     case Finding::Unreadable:
       refuse(path, "cannot be read: " + found.what);
-  }
-}
-
-// Removes new stores left half made by creators that died: their process is gone.
-void remove_dead_creations(const fs::path& path) {
-  const std::string prefix = path.filename().string() + ".new-";
-  std::error_code error;
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix) || name.size() == prefix.size() ||
-        name.size() > prefix.size() + 9)
-      continue;
-    const std::string digits = name.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), error);
   }
 }
 
@@ -376,7 +384,8 @@ int bind_key(sqlite3_stmt* statement, std::string_view key) {
 
 SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
   // A creator killed after putting its store in place leaves a second name for it behind.
-  remove_dead_creations(path_);
+  remove_left_by_dead(path_.has_parent_path() ? path_.parent_path() : fs::path("."),
+                      path_.filename().string() + ".new-");
   FileState state = inspect(path_);
   if (state != FileState::Database && create_fresh(path_, state)) state = FileState::Database;
   // Whether this process made it or not, a store is checked before anything writes to it.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,7 @@ TEST(SqliteStore, KillsAtRandomMomentsLoseNoAcknowledgedWrite) {
   int damaged = 0;
   int kills_in_creation = 0;
   std::int32_t acknowledged = 0;  // the highest counter the writer reported as stored
+  std::set<pid_t> killed;
   for (int round = 0; round < kKills; ++round) {
     const bool fresh = round % 2 == 0;
     if (fresh) {
@@ -317,6 +319,7 @@ TEST(SqliteStore, KillsAtRandomMomentsLoseNoAcknowledgedWrite) {
     }
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
+    killed.insert(writer);
     // Acknowledgements already in the pipe count too.
     for (std::int32_t n = 0; ::read(report.in(), &n, sizeof n) == sizeof n;)
       acknowledged = std::max(acknowledged, n);
@@ -343,6 +346,19 @@ TEST(SqliteStore, KillsAtRandomMomentsLoseNoAcknowledgedWrite) {
   }
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(damaged, 0);
+
+  // What the killed writers left half done is cleared by the next store that opens.
+  { SqliteStore store(path); }
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+    EXPECT_TRUE(e.path().filename().string().rfind("settings.db", 0) == 0 &&
+                e.path().filename().string().find(".new-") == std::string::npos)
+        << e.path();
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path())) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("gearbots-check-")) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + 15));
+    EXPECT_FALSE(killed.contains(pid)) << e.path();
+  }
   EXPECT_GT(kills_in_creation, 0) << "no kill landed before the store existed";
   EXPECT_GT(acknowledged, 0);
 }
