@@ -21,7 +21,13 @@ std::string failure_line(const Script& script, const Command& c, const std::stri
 bool parse_all(const std::vector<ScriptSource>& sources, std::vector<Script>& scripts,
                std::ostream& err) {
   std::vector<ParseError> errors;
-  for (const ScriptSource& s : sources) scripts.push_back(parse_script(s.name, s.text, errors));
+  for (const ScriptSource& s : sources) {
+    const std::size_t before = errors.size();
+    scripts.push_back(parse_script(s.name, s.text, errors));
+    // An empty or cut-off file must never pass.
+    if (scripts.back().commands.empty() && errors.size() == before)
+      errors.push_back({s.name, 1, "the script has no command"});
+  }
   for (const ParseError& e : errors) err << e.str() << '\n';
   return errors.empty();
 }

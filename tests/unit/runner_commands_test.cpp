@@ -234,22 +234,55 @@ TEST_F(RunnerCommands, TouchesGoThroughThePhysicsStep) {
   EXPECT_EQ(failed("enter probe_nowhere"), "no object named probe_nowhere");
 }
 
-TEST_F(RunnerCommands, InputCommands) {
-  ok("stick 0.5 -1");
-  EXPECT_EQ(engine().input().stick().x, 0.5f);
-  EXPECT_EQ(engine().input().stick().y, -1.0f);
+// Device input arrives between frames and reaches the game in the next frame's input step.
+TEST_F(RunnerCommands, InputCommandsArriveInTheNextFrame) {
+  Input& input = engine().input();
   ok("hold jump");
-  EXPECT_TRUE(engine().input().held("jump"));
+  EXPECT_FALSE(input.held("jump"));
+  ok("frames 1");
+  EXPECT_TRUE(input.held("jump"));
   ok("release jump");
-  EXPECT_FALSE(engine().input().held("jump"));
+  EXPECT_TRUE(input.held("jump"));
+  ok("frames 1");
+  EXPECT_FALSE(input.held("jump"));
   ok("push attack");
-  EXPECT_TRUE(engine().input().pressed("attack"));
+  ok("frames 1");
+  EXPECT_TRUE(input.released("attack"));  // down for that one frame
   ok("pointer down 10 20");
-  EXPECT_TRUE(engine().input().pointer_held());
   ok("pointer move 30 40");
-  EXPECT_EQ(engine().input().pointer_position().x, 30.0f);
+  EXPECT_FALSE(input.pointer_held());
+  ok("frames 1");
+  EXPECT_TRUE(input.pointer_held());
+  EXPECT_EQ(input.pointer_position().x, 30.0f);
   ok("pointer up");
-  EXPECT_FALSE(engine().input().pointer_held());
+  ok("frames 1");
+  EXPECT_FALSE(input.pointer_held());
+}
+
+// The stick follows the finger only while an on-screen joystick is shown.
+TEST_F(RunnerCommands, StickReadsRestWhileTheJoystickIsHidden) {
+  Object& joystick = make("probe_joystick");
+  joystick.add<TouchStick>();
+  Input& input = engine().input();
+  ok("stick 0.5 -1");
+  EXPECT_EQ(input.stick().x, 0.0f);  // not before the next frame
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.5f);
+  EXPECT_EQ(input.stick().y, -1.0f);
+  joystick.set_active(false);
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.0f);
+  EXPECT_EQ(input.stick().y, 0.0f);
+  joystick.set_active(true);
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.5f);
+  ok("stick 0 0");
+  ok("frames 1");
+  EXPECT_EQ(input.stick().y, 0.0f);
+  engine().remove_now(joystick);
+  ok("stick 1 1");
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.0f);  // no joystick at all takes no finger either
 }
 
 TEST_F(RunnerCommands, ExpectationsOnObjects) {
@@ -397,7 +430,11 @@ TEST_F(RunnerCommands, PrintWritesValuesAndTexts) {
 }
 
 TEST_F(RunnerCommands, LoadingAnUnknownSceneIsTheGamesError) {
-  ok("load Nowhere");
+  const std::string got = failed("load Nowhere");
+  EXPECT_TRUE(
+      got.starts_with("no scene named Nowhere in the build list (MainMenu, Loading_Char, "
+                      "InappScene, Loading_Lvl, LevelManager, Loading, MainScene"))
+      << got;
   ok("expect error \"Scene 'Nowhere' is not in the build list\"");
   ok("load LevelManager");
   ok("expect scene MainMenu");  // a load happens at the end of the frame

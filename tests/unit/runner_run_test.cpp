@@ -37,7 +37,7 @@ TEST(RunnerRun, PassFailAndTheSummary) {
   const RunResult r =
       run({{"a.play", "expect scene MainMenu\nwait 0.5\nexpect scene MainMenu\n"},
            {"b.play", "expect scene MainMenu\nexpect scene   MainScene  # wrong\nwait 1\n"},
-           {"c.play", "# nothing to do\n"}});
+           {"c.play", "# only waits\nwait 1\n"}});
   EXPECT_EQ(r.status, kSomeFailed);
   EXPECT_EQ(r.out,
             "PASS a.play (2 checks)\n"
@@ -56,6 +56,18 @@ TEST(RunnerRun, MalformedScriptsStopTheRunBeforeAnything) {
   EXPECT_EQ(r.err,
             "bad.play:2: 'forever' is not a duration (seconds, or a number with ms, s, m or h)\n"
             "bad.play:3: 'ads' is not available in this build\n");
+}
+
+// An empty, comment-only or blank file is malformed: a cut-off script must never pass.
+TEST(RunnerRun, ScriptsWithoutACommandAreMalformed) {
+  const RunResult r = run({{"empty.play", ""},
+                           {"comments.play", "# set stored Score 5\n\n   \n"},
+                           {"good.play", "wait 1\n"}});
+  EXPECT_EQ(r.status, kCannotRun);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "empty.play:1: the script has no command\n"
+            "comments.play:1: the script has no command\n");
 }
 
 TEST(RunnerRun, EachScriptGetsAFreshProcessAndStore) {
