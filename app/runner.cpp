@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/output_paths.h"
 #include "app/session.h"
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
@@ -99,8 +100,10 @@ int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& opti
 
 int run_files(const std::vector<std::filesystem::path>& files, const RunOptions& options,
               std::ostream& out, std::ostream& err) {
-  std::vector<ScriptSource> sources;
   bool readable = true;
+  if (options.store && !output_path_usable(*options.store, "--store", err)) readable = false;
+  if (options.junit && !output_path_usable(*options.junit, "--junit", err)) readable = false;
+  std::vector<ScriptSource> sources;
   for (const std::filesystem::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     std::ostringstream text;

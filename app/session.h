@@ -55,6 +55,7 @@ class Session {
   bool has_quit() const;
   // Real seconds of every frame run so far, over every process.
   double game_seconds() const { return static_cast<double>(frames_run_) * frame_seconds(); }
+  std::uint64_t frames_run() const { return frames_run_; }
 
   // --- What happened ---
   // Every trace line of every process of this session, in order.
