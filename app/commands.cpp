@@ -254,6 +254,12 @@ Outcome print_text(Session& s, const Command& c) {
   return {};
 }
 
+Outcome print_position(Session& s, const Command& c) {
+  const std::string& path = word(c, "OBJECT");
+  s.out() << path << " = " << format_vector(object_at(s.engine(), path).position()) << '\n';
+  return {};
+}
+
 const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"wait", wait},
     {"frames", frames},
@@ -282,6 +288,7 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"mark", mark},
     {"print", print_value},
     {"print text", print_text},
+    {"print position", print_position},
 };
 
 }  // namespace

@@ -343,6 +343,52 @@ TEST_F(RunnerCommands, ExpectationsOnObjects) {
   EXPECT_EQ(failed("expect shown label"), "label hidden");  // found by path though inactive
 }
 
+// Where an object is, which way it faces, whether a component runs, and whether it is gone.
+TEST_F(RunnerCommands, PlacesDirectionsComponentsAndRemovedObjects) {
+  Object& base = make("probe_base");
+  base.set_position({1, 0, 2});
+  base.set_rotation(Quat::angle_axis(90, kUp));  // facing +x
+  Object& arm = make("arm", &base);
+  arm.set_local_position({0, 0, 3});  // 3 m ahead of the base: at (4, 0, 2)
+  Image& image = arm.add<Image>();
+  image.set_enabled(false);
+
+  for (const char* line : {
+           "expect position probe_base/arm 4 0 2",
+           "expect position arm 4.0009 0 1.9991",
+           "expect position arm 4.4 0 2 0.5",
+           "expect facing arm 1 0 0",
+           "expect facing arm 10 0 0.005 0.001",  // a direction of any length
+           "expect enabled arm Image no",
+           "expect gone probe_base/nothing",
+           "expect gone nothing",
+       })
+    ok(line);
+
+  struct Failing {
+    const char* line;
+    const char* got;
+  };
+  const Failing failing[] = {
+      {"expect position arm 4 0 2.0011", "at (4, 0, 2)"},
+      {"expect position arm 4 0 1 0.5", "at (4, 0, 2)"},
+      {"expect facing arm 0 0 1", "facing (1, 0, 0)"},
+      {"expect facing arm 1 0 0.1", "facing (1, 0, 0)"},
+      {"expect enabled arm Image yes", "Image disabled"},
+      {"expect enabled arm Button yes", "arm has no Button"},
+      {"expect position nothing 0 0 0", "no object named nothing"},
+      {"expect gone arm", "arm shown"},
+  };
+  for (const Failing& f : failing) EXPECT_EQ(failed(f.line), f.got) << f.line;
+
+  base.set_active(false);
+  EXPECT_EQ(failed("expect gone probe_base/arm"), "probe_base/arm hidden");
+  engine().remove_now(base);
+  ok("expect gone probe_base/arm");
+  ok("expect gone arm");
+  EXPECT_EQ(failed("expect hidden arm"), "no object named arm");
+}
+
 TEST_F(RunnerCommands, ValuesCompareWithinTolerance) {
   EXPECT_TRUE(numbers_equal(1.0, 1.0000009));
   EXPECT_FALSE(numbers_equal(1.0, 1.000002));
@@ -422,11 +468,16 @@ TEST_F(RunnerCommands, FramesStopOnceTheApplicationHasQuit) {
 }
 
 TEST_F(RunnerCommands, PrintWritesValuesAndTexts) {
-  make("probe_label").add<Text>().text = "say \"hi\"";
+  Object& label = make("probe_label");
+  label.add<Text>().text = "say \"hi\"";
+  label.set_position({1.5f, 0, -2});
   ok("print timeScale");
   ok("print text probe_label");
-  EXPECT_EQ(out.str(), "timeScale = 1\nprobe_label = \"say \\\"hi\\\"\"\n");
+  ok("print position probe_label");
+  EXPECT_EQ(out.str(),
+            "timeScale = 1\nprobe_label = \"say \\\"hi\\\"\"\nprobe_label = (1.5, 0, -2)\n");
   EXPECT_EQ(failed("print text probe_nothing"), "no object named probe_nothing");
+  EXPECT_EQ(failed("print position probe_nothing"), "no object named probe_nothing");
 }
 
 TEST_F(RunnerCommands, LoadingAnUnknownSceneIsTheGamesError) {
