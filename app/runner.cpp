@@ -52,6 +52,7 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
   ScriptResult result{script.name, true, 0, {}, 0};
   Session session(store, content, out, {options.seed, options.fps, options.trace});
   for (const Command& c : script.commands) {
+    session.trace_command(script.name + ":" + std::to_string(c.line), c.text);
     const Outcome o = execute(session, c);
     if (!o.ok) {
       result.passed = false;

@@ -57,6 +57,10 @@ class Session {
   double game_seconds() const { return static_cast<double>(frames_run_) * frame_seconds(); }
   std::uint64_t frames_run() const { return frames_run_; }
 
+  // With tracing on, prints "[frame F t=T] cmd SCRIPT:LINE text" before a command runs, so
+  // the trace lines that follow read against the script.
+  void trace_command(std::string_view where, std::string_view text);
+
   // --- What happened ---
   // Every trace line of every process of this session, in order.
   const std::vector<TraceLine>& lines() const { return lines_; }

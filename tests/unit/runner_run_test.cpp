@@ -84,14 +84,22 @@ TEST(RunnerRun, LeadingStoreCommandsComeBeforeTheProcess) {
                             "wait 0.05\nset stored Score 7\ndelete stored Score\n"}},
                           traced);
   EXPECT_EQ(r.status, kAllPassed);
+  // Each command's line comes before what it did, with the script's name and line.
   const std::string expected_start =
+      "[frame 0 t=0.000] cmd s.play:1 wipe stored\n"
       "[frame 0 t=0.000] stored every key deleted\n"
+      "[frame 0 t=0.000] cmd s.play:2 set stored Score 500\n"
       "[frame 0 t=0.000] stored Score = 500\n"
+      "[frame 0 t=0.000] cmd s.play:3 delete stored Level1\n"
       "[frame 0 t=0.000] stored Level1 deleted\n"
+      "[frame 0 t=0.000] cmd s.play:4 wait 0.05\n"
       "[frame 0 t=0.000] process start\n"
       "[frame 0 t=0.000] scene MainMenu\n";
   EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start) << r.out;
-  EXPECT_NE(r.out.find("[frame 3 t=0.050] stored Score = 7\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[frame 3 t=0.050] cmd s.play:5 set stored Score 7\n"
+                       "[frame 3 t=0.050] stored Score = 7\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("[frame 3 t=0.050] stored Score deleted\n"), std::string::npos) << r.out;
 }
 
