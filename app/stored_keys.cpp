@@ -8,19 +8,20 @@ namespace {
 
 // Every key is a 32-bit integer.
 const std::vector<StoredKeyDoc> kKeys = {
-    {keys::kScore, "0", "the player's coins",
+    {keys::kScore, "", "0", "the player's coins",
      "`EnemyAI` (each kill's `score`), `vGameController` (+500 on completion, +300 on failure), "
      "`inapppurchase.Buy` (minus the price)"},
-    {keys::kCurrentLevel, "1 in a mission, 0 in the menus", "the mission being played (1 to 20)",
+    {keys::kCurrentLevel, "", "1 in a mission, 0 in the menus",
+     "the mission being played (1 to 20)",
      "`LevelManager.MadClick` (the chosen mission), `LevelManagerFunctions.NextLevelOpen` (+1)"},
-    {keys::kCurrentItemInPlay, "0", "the robot taken into missions (0 to 3)",
+    {keys::kCurrentItemInPlay, "", "0", "the robot taken into missions (0 to 3)",
      "`inapppurchase.Play` (the robot shown)"},
-    {keys::kTutorial, "0", "1 once the tutorial window on the loading screen was skipped",
+    {keys::kTutorial, "", "0", "1 once the tutorial window on the loading screen was skipped",
      "`loading_handler.SkipButton`"},
-    {"LevelN", "0", "1 when mission N (1 to 20) is completed; anything else is not",
+    {"Level", "N", "0", "1 when mission N (1 to 20) is completed; anything else is not",
      "`LevelManager.LevelCompleted` (1), `LevelManagerFunctions.NextLevelOpen` (1), "
      "`LevelManager.Reset` (every one 0)"},
-    {"itemNAME", "0", "1 when the robot object NAME (T1 to T4) is owned",
+    {"item", "NAME", "0", "1 when the robot object NAME (T1 to T4) is owned",
      "`inapppurchase` (itemT1 = 1 on start, the first robot is free; `Buy` 1)"},
 };
 

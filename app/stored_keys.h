@@ -10,7 +10,8 @@
 namespace gb {
 
 struct StoredKeyDoc {
-  std::string_view key;  // a key, or a family written with its pattern ("LevelN")
+  std::string_view key;          // a key, or the common start of a family of keys ("Level")
+  std::string_view placeholder;  // empty for one key; what follows the start ("N" of "LevelN")
   std::string_view default_value;
   std::string_view meaning;
   std::string_view written_by;

@@ -131,6 +131,17 @@ TEST(RunnerPlay, ARecordingReplaysFailedWaitsAndChecksItsEndState) {
   EXPECT_NE(changed_out.str().find("FAIL changed.play:"), std::string::npos) << changed_out.str();
 }
 
+// The state printed after a load is the new scene's once its components have started: the
+// coin balance is filled in by robot selection's start.
+TEST(RunnerPlay, TheStateAfterALoadShowsTheStartedScene) {
+  MemoryStore store;
+  store.set_int("Score", 1500);
+  std::istringstream in("load InappScene\n");
+  std::ostringstream out;
+  play_session(in, out, store, content(), {}, nullptr);
+  EXPECT_NE(out.str().find("text Canvas/TotalCoins \"1500\"\n"), std::string::npos) << out.str();
+}
+
 TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {
   MemoryStore store;
   std::istringstream in("expect scene MainMenu");
