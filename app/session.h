@@ -38,6 +38,9 @@ class Session {
   GameProcess& process();  // starts it when needed
   Engine& engine() { return process().engine(); }
   Store& store() { return store_; }
+  const GameContent& content() const { return content_; }
+  // What the networks and the device answer; it outlives every process of the session.
+  SimulatedNetwork& network() { return network_; }
   std::ostream& out() { return out_; }
 
   // Stored settings changed by a script: through the running game, so the trace sees them,
@@ -86,6 +89,7 @@ class Session {
   const GameContent& content_;
   std::ostream& out_;
   SessionOptions options_;
+  SimulatedNetwork network_;
   std::unique_ptr<GameProcess> process_;
   std::vector<TraceLine> lines_;
   std::size_t mark_ = 0;

@@ -34,6 +34,7 @@ Engine::Engine(EngineServices services)
 }
 
 Engine::~Engine() {
+  dispatcher_.clear();
   sequences_.clear();
   // By index: a hook may still add components.
   for (std::size_t i = 0; i < components_.size(); ++i)
@@ -420,6 +421,8 @@ void Engine::frame(double dt) {
   const double scaled = dt * time_scale_;
   delta_ = static_cast<float>(scaled);
   scaled_time_ += scaled;
+
+  dispatcher_.run_due(unscaled_time_);
 
   // A component starts before whichever of its steps comes first, so starts run again
   // before each pass for the components woken since the last one.
