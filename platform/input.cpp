@@ -136,6 +136,12 @@ void Input::touch_stick(Vec2 reading) {
   }
 }
 
+void Input::add_stick_control(Component& control) {
+  // Those of scenes left behind go, so the list stays as long as one scene's.
+  std::erase_if(stick_controls_, [](const ComponentRefBase& r) { return !r; });
+  stick_controls_.emplace_back(&control);
+}
+
 bool Input::stick_control_shown() {
   std::erase_if(stick_controls_, [](const ComponentRefBase& r) { return !r; });
   return std::any_of(stick_controls_.begin(), stick_controls_.end(), [](const ComponentRefBase& r) {

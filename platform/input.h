@@ -75,7 +75,7 @@ class Input {
   // the stick reads the finger if a joystick control is shown, and rest while none is.
   void touch_stick(Vec2 reading);
   // An on-screen joystick: it takes the finger while its object is shown.
-  void add_stick_control(Component& control) { stick_controls_.emplace_back(&control); }
+  void add_stick_control(Component& control);
 
   // Called by the engine: the input step of a frame, and the end of a frame (this frame's
   // edges are gone).
