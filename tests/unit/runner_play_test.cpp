@@ -142,6 +142,27 @@ TEST(RunnerPlay, TheStateAfterALoadShowsTheStartedScene) {
   EXPECT_NE(out.str().find("text Canvas/TotalCoins \"1500\"\n"), std::string::npos) << out.str();
 }
 
+// The console's own commands come from the grammar and the game; none is recorded.
+TEST(RunnerPlay, HelpControlsAndValuesAreTheConsolesOwn) {
+  MemoryStore store;
+  std::istringstream in(
+      "values\n"
+      "help nope\n"
+      "help set\n"
+      "load LevelManager\n"
+      "controls\n");
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+  const std::string o = out.str();
+  EXPECT_EQ(o.rfind("not started: ", 0), 0u) << o;
+  EXPECT_NE(o.find("error: no command named 'nope'; help lists them\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("  set stored KEY VALUE\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("tap LevelManager.MadClick 1   # Canvas/MadIcons[0]\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("tap LevelManager.Back   # Canvas/Back\n"), std::string::npos) << o;
+  EXPECT_EQ(record.str().find("help"), std::string::npos);
+  EXPECT_EQ(record.str().find("controls"), std::string::npos);
+}
+
 TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {
   MemoryStore store;
   std::istringstream in("expect scene MainMenu");
