@@ -38,11 +38,11 @@ class ConsoleTerminal : public ::testing::Test {
     std::filesystem::remove(store.string() + "-shm");
   }
 
-  // Everything the console writes until its next prompt (or its end); a guard of 20 s of
-  // waiting for output keeps a broken console from hanging the run.
+  // Everything the console writes until its next prompt at the start of a line (or its end);
+  // a guard of 20 s of waiting for output keeps a broken console from hanging the run.
   std::string until_prompt() {
     std::string out;
-    while (out.find("> ") == std::string::npos || !out.ends_with("> ")) {
+    while (out != "> " && !out.ends_with("\n> ")) {
       pollfd p{terminal, POLLIN, 0};
       if (poll(&p, 1, 20000) <= 0) break;
       char buffer[4096];
