@@ -1,6 +1,7 @@
 #include "app/network_commands.h"
 
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "app/ad_units.h"
@@ -50,6 +51,16 @@ Outcome ads(Session& s, const Command& c) {
   return {};
 }
 
+// A literal is read exactly, past the 2^53 that a double holds; a `$NAME` as the number it is.
+std::optional<std::int64_t> paid_value(Session& s, const Word& w) {
+  if (!variable_name(w))
+    return parse_integer(w.text, std::numeric_limits<std::int64_t>::min(),
+                         std::numeric_limits<std::int64_t>::max());
+  const double v = number_arg(s.engine(), w);
+  if (!(std::fabs(v) < 9.2e18) || v != std::floor(v)) return std::nullopt;
+  return static_cast<std::int64_t>(v);
+}
+
 Outcome nothing_on_screen() {
   return {false, false, "no ad on screen"};
 }
@@ -75,10 +86,11 @@ Outcome ad(Session& s, const Command& c) {
   }
   bool taken = false;
   if (c.args.has("VALUE")) {
-    const double value = number_arg(s.engine(), c.args.at("VALUE"));
-    if (!(std::fabs(value) < 9.2e18) || value != std::floor(value))
-      return {false, false, "paid value " + format_number(value) + " is not a whole number"};
-    taken = primary.paid(static_cast<std::int64_t>(value), word(c, "CURRENCY"));
+    const std::optional<std::int64_t> value = paid_value(s, c.args.at("VALUE"));
+    if (!value)
+      return {false, false,
+              "paid value " + c.args.at("VALUE").text + " is not a 64-bit whole number"};
+    taken = primary.paid(*value, word(c, "CURRENCY"));
   } else if (c.args.has("TEXT")) {
     taken = primary.fail_open(word(c, "TEXT"));
   } else if (event->text == "impression") {

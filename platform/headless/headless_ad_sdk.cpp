@@ -149,8 +149,16 @@ class HeadlessAdSdk::FullScreen {
   }
   void show_ad(std::weak_ptr<void> self, RewardCallback on_reward) {
     if (!showable()) return;
-    shown_ = true;
     self_ = std::move(self);
+    // One full-screen ad at a time: a show over another fails to open and leaves this ad
+    // unused, so the one on screen still closes.
+    if (sdk_.on_screen_ != nullptr) {
+      const AdError busy{0, "An ad is already showing."};
+      sdk_.trace("failed-open " + name() + ": " + busy.str());
+      later(0.0, [busy](FullScreen& ad) { ad.face_.failed_to_open.raise(busy); });
+      return;
+    }
+    shown_ = true;
     on_reward_ = std::move(on_reward);
     sdk_.on_screen_ = this;
     sdk_.trace("shown " + name());
