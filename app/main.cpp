@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string_view>
 
 #include "app/console.h"
 #include "app/explorer.h"
@@ -71,7 +72,18 @@ void add_explore(CLI::App& app, Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"gearbots: the game, headless - scenario runner, console and scene inspector"};
+  // A mistyped subcommand is named, with the ones there are.
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string_view first = argv[1];
+    if (first != "run" && first != "play" && first != "scene" && first != "explore") {
+      std::cerr << "gearbots: '" << first
+                << "' is not a subcommand; the subcommands are run, play, scene and explore "
+                   "(gearbots --help)\n";
+      return kUsageError;
+    }
+  }
+  CLI::App app{
+      "gearbots: the game, headless - scenario runner, console, scene inspector and explorer"};
   app.require_subcommand(1, 1);
   Arguments a;
   add_run(app, a);
@@ -86,7 +98,7 @@ int main(int argc, char** argv) {
   }
   if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, std::cout, std::cerr);
   if (app.got_subcommand("play")) {
-    a.play.prompt = isatty(STDIN_FILENO) != 0;
+    a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play(std::cin, std::cout, std::cerr, a.play);
   }
   if (app.got_subcommand("explore"))
