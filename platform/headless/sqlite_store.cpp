@@ -304,7 +304,7 @@ void SqliteStore::run_write(sqlite3_stmt* statement, std::string_view key, const
   note_write();
 }
 
-std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
+std::optional<std::int32_t> SqliteStore::read_file(std::string_view key) {
   StatementUse use(select_);
   if (bind_key(select_, key) != SQLITE_OK) fail_on(key, "could not be read");
   const int rc = sqlite3_step(select_);
@@ -317,29 +317,56 @@ std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
   return static_cast<std::int32_t>(value < lo ? lo : value > hi ? hi : value);
 }
 
+void SqliteStore::remember(std::string_view key, std::optional<std::int32_t> value) {
+  if (auto it = held_.find(key); it != held_.end()) {
+    it->second = value;
+  } else {
+    held_.emplace(std::string(key), value);
+  }
+}
+
+std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
+  if (auto it = held_.find(key); it != held_.end()) return it->second;
+  if (held_all_) return std::nullopt;
+  const std::optional<std::int32_t> value = read_file(key);
+  remember(key, value);
+  return value;
+}
+
 std::int32_t SqliteStore::get_int(std::string_view key, std::int32_t fallback) {
   return find(key).value_or(fallback);
 }
 
+// Each write reaches the file before memory: a write that fails leaves both as they were.
 void SqliteStore::set_int(std::string_view key, std::int32_t value) {
-  StatementUse use(upsert_);
-  constexpr const char* what = "could not be written";
-  if (bind_key(upsert_, key) != SQLITE_OK || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK)
-    fail_on(key, what);
-  run_write(upsert_, key, what);
+  {
+    StatementUse use(upsert_);
+    constexpr const char* what = "could not be written";
+    if (bind_key(upsert_, key) != SQLITE_OK || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK)
+      fail_on(key, what);
+    run_write(upsert_, key, what);
+  }
+  remember(key, value);
 }
 
 void SqliteStore::remove(std::string_view key) {
-  StatementUse use(delete_one_);
-  constexpr const char* what = "could not be removed";
-  if (bind_key(delete_one_, key) != SQLITE_OK) fail_on(key, what);
-  run_write(delete_one_, key, what);
+  {
+    StatementUse use(delete_one_);
+    constexpr const char* what = "could not be removed";
+    if (bind_key(delete_one_, key) != SQLITE_OK) fail_on(key, what);
+    run_write(delete_one_, key, what);
+  }
+  remember(key, std::nullopt);
 }
 
 void SqliteStore::delete_all() {
-  StatementUse use(delete_all_);
-  if (sqlite3_step(delete_all_) != SQLITE_DONE) fail("could not be cleared");
-  note_write();
+  {
+    StatementUse use(delete_all_);
+    if (sqlite3_step(delete_all_) != SQLITE_DONE) fail("could not be cleared");
+    note_write();
+  }
+  held_.clear();
+  held_all_ = true;
 }
 
 fs::path default_store_path() {
