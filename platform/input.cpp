@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -13,7 +14,10 @@ namespace {
 float stick_axis(float value) {
   return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
+std::atomic<std::uint64_t> g_next_input_serial{1};
 }  // namespace
+
+Input::Input() : serial_(g_next_input_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
 void Input::set_stick(Vec2 v) {
   stick_ = {stick_axis(v.x), stick_axis(v.y)};
@@ -77,28 +81,33 @@ void Input::push(std::string_view name) {
   push_in(buttons_, name);
 }
 
+const NamedInput::Resolved& Input::resolve(const NamedInput& input) const {
+  NamedInput::Resolved& r = input.resolved;
+  if (r.input == serial_) return r;
+  r.controls[0] = &buttons_[input.name];
+  const std::string* bound[] = {&input.binding.keyboard, &input.binding.gamepad,
+                                &input.binding.touch};
+  for (int d = 0; d < kDevices; ++d)
+    r.controls[d + 1] = bound[d]->empty() ? nullptr : &controls_[d][*bound[d]];
+  r.input = serial_;
+  return r;
+}
+
 template <class Test>
 bool Input::any_bound(const NamedInput& input, Test test) const {
-  const std::pair<InputDevice, const std::string*> bound[] = {
-      {InputDevice::Keyboard, &input.binding.keyboard},
-      {InputDevice::Gamepad, &input.binding.gamepad},
-      {InputDevice::Touch, &input.binding.touch},
-  };
-  for (const auto& [device, control] : bound) {
-    if (control->empty()) continue;
-    if (const Button* b = find(controls(device), *control); b && test(*b)) return true;
-  }
+  for (const Button* b : resolve(input).controls)
+    if (b != nullptr && test(*b)) return true;
   return false;
 }
 
 bool Input::held(const NamedInput& input) const {
-  return held(input.name) || any_bound(input, [](const Button& b) { return b.held; });
+  return any_bound(input, [](const Button& b) { return b.held; });
 }
 bool Input::pressed(const NamedInput& input) const {
-  return pressed(input.name) || any_bound(input, [](const Button& b) { return b.pressed; });
+  return any_bound(input, [](const Button& b) { return b.pressed; });
 }
 bool Input::released(const NamedInput& input) const {
-  return released(input.name) || any_bound(input, [](const Button& b) { return b.released; });
+  return any_bound(input, [](const Button& b) { return b.released; });
 }
 
 bool Input::control_held(InputDevice device, std::string_view control) const {
