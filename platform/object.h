@@ -158,10 +158,24 @@ class Object {
 
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
-  void set_local_rotation(Quat q) { local_rotation_ = q; }
-  Vec3 position() const;
-  Quat rotation() const;
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    moved();
+  }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = q;
+    moved();
+  }
+  // World position and rotation: worked out from the parent chain when it last changed, then
+  // read from memory.
+  Vec3 position() const {
+    if (world_stale_) refresh_world();
+    return world_position_;
+  }
+  Quat rotation() const {
+    if (world_stale_) refresh_world();
+    return world_rotation_;
+  }
   void set_position(Vec3 world);
   void set_rotation(Quat world);
   Vec3 forward() const { return rotation().rotate(kForward); }
@@ -219,6 +233,10 @@ class Object {
   Object(Engine& engine, std::string name);
   void attach(std::unique_ptr<Component> component);
   void refresh_active_in_hierarchy(bool parent_active);
+  // Marks the world transforms of this object and everything below it for refreshing. A stale
+  // object has only stale objects below it, so the walk stops at the first one.
+  void moved();
+  void refresh_world() const;
 
   Engine* engine_;
   std::string name_;
@@ -234,6 +252,9 @@ class Object {
   std::vector<Object*> children_;
   Vec3 local_position_;
   Quat local_rotation_;
+  mutable Vec3 world_position_;
+  mutable Quat world_rotation_;
+  mutable bool world_stale_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
