@@ -150,7 +150,7 @@ void vGameController::late_update() {
 void vGameController::refresh_health_bar() {
   Image* bar = health_Bar_F.get();
   if (bar == nullptr || !Player) return;
-  if (auto* hero = Player->get<HeroController>()) bar->fill_amount = hero->current_health / 100.0f;
+  if (auto* hero = player_controller_.on(Player)) bar->fill_amount = hero->current_health / 100.0f;
 }
 
 bool vGameController::needs_key(int mission) {

@@ -28,34 +28,30 @@ const Input::Button* Input::find(const Buttons& buttons, std::string_view name) 
   return it == buttons.end() ? nullptr : &it->second;
 }
 
+void Input::list(Button& b) {
+  if (b.listed) return;
+  b.listed = true;
+  listed_.push_back(&b);
+}
+
 void Input::hold_in(Buttons& buttons, std::string_view name) {
   Button& b = buttons[std::string(name)];
   if (!b.held) b.pressed = true;
   b.held = true;
   b.release_after_frame = false;
+  list(b);
 }
 
 void Input::release_in(Buttons& buttons, std::string_view name) {
   Button& b = buttons[std::string(name)];
   if (b.held) b.released = true;
   b.held = false;
+  list(b);
 }
 
 void Input::push_in(Buttons& buttons, std::string_view name) {
   hold_in(buttons, name);
   buttons[std::string(name)].release_after_frame = true;
-}
-
-void Input::end_frame_of(Buttons& buttons) {
-  for (auto& [name, b] : buttons) {
-    b.pressed = false;
-    b.released = false;
-    if (b.release_after_frame) {
-      b.release_after_frame = false;
-      b.held = false;
-      b.released = true;  // seen by the frame after the push
-    }
-  }
 }
 
 bool Input::held(std::string_view name) const {
@@ -136,8 +132,22 @@ void Input::pointer_release() {
 }
 
 void Input::end_frame() {
-  end_frame_of(buttons_);
-  for (Buttons& device : controls_) end_frame_of(device);
+  // A pushed control is released here and stays listed, for its release edge to be cleared
+  // at the end of the next frame.
+  std::size_t kept = 0;
+  for (Button* b : listed_) {
+    b->pressed = false;
+    b->released = false;
+    if (b->release_after_frame) {
+      b->release_after_frame = false;
+      b->held = false;
+      b->released = true;  // seen by the frame after the push
+      listed_[kept++] = b;
+    } else {
+      b->listed = false;
+    }
+  }
+  listed_.resize(kept);
   pointer_.down = false;
   pointer_.up = false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/object.h"
 
@@ -29,6 +30,7 @@ struct InputBinding {
 // The state of one control or named input this frame.
 struct ControlState {
   bool held = false, pressed = false, released = false, release_after_frame = false;
+  bool listed = false;  // among the controls whose edges the end of the frame clears
 };
 
 // A named input as a controller declares it: its name and its bindings (scene settings). The
@@ -102,10 +104,11 @@ class Input {
   static constexpr int kDevices = 3;
 
   static const Button* find(const Buttons& buttons, std::string_view name);
-  static void hold_in(Buttons& buttons, std::string_view name);
-  static void release_in(Buttons& buttons, std::string_view name);
-  static void push_in(Buttons& buttons, std::string_view name);
-  static void end_frame_of(Buttons& buttons);
+  void hold_in(Buttons& buttons, std::string_view name);
+  void release_in(Buttons& buttons, std::string_view name);
+  void push_in(Buttons& buttons, std::string_view name);
+  // Lists a control that was just driven, so that the end of the frame visits only those.
+  void list(Button& b);
   const Buttons& controls(InputDevice device) const { return controls_[static_cast<int>(device)]; }
   Buttons& controls(InputDevice device) { return controls_[static_cast<int>(device)]; }
   // True when the input or a control bound to it on any device passes the test.
@@ -120,6 +123,7 @@ class Input {
   Vec2 stick_;
   mutable Buttons buttons_;
   mutable Buttons controls_[kDevices];
+  std::vector<Button*> listed_;
   Pointer pointer_;
 };
 

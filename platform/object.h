@@ -258,6 +258,26 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The first component of type T on the object behind a handle, held once found: a read costs
+// two handle checks instead of a search by type. Found again whenever missing: the handle
+// names another object, the component went, or none was there yet. A component leaves its
+// object only with it, so the one held is the one a search would find.
+template <class T>
+class HeldComponent {
+ public:
+  T* on(const ObjectRef& object) {
+    Object* o = object.get();
+    if (o == nullptr) return nullptr;
+    if (T* held = held_.get(); held != nullptr && &held->object() == o) return held;
+    T* found = o->get<T>();
+    held_ = found;
+    return found;
+  }
+
+ private:
+  Ref<T> held_;
+};
+
 // Shows or hides the object behind a handle; a missing object is left alone.
 inline void set_shown(const ObjectRef& object, bool shown) {
   if (Object* o = object.get()) o->set_active(shown);
