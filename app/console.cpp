@@ -61,6 +61,10 @@ bool run_typed(Session& session, const Command& c, std::ostream& out) {
   return o.ok;
 }
 
+// A console session runs for as long as someone plays: it keeps the newest lines only, enough
+// for the expectations typed in it (docs/scenarios.md).
+constexpr std::size_t kPlayKeptLines = 100'000;
+
 }  // namespace
 
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,
@@ -69,7 +73,7 @@ void play_session(std::istream& in, std::ostream& out, Store& store, const GameC
     *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
     record_store(*record, store, content);
   }
-  Session session(store, content, out, {options.seed, options.fps, false});
+  Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
   std::string line;
   int number = 0;
   while (true) {

@@ -14,6 +14,7 @@ namespace gb {
 struct ProcessOptions {
   std::uint32_t seed = 0;
   std::function<void(const TraceLine&)> trace;  // every trace line as it happens
+  TraceLines* lines = nullptr;                  // where the log keeps its lines, when not in itself
 };
 
 class GameProcess {

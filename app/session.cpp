@@ -22,6 +22,7 @@ Session::Session(Store& store, const GameContent& content, std::ostream& out,
                  SessionOptions options)
     : store_(store), content_(content), out_(out), options_(options) {
   if (options_.fps <= 0) options_.fps = 60;
+  lines_.set_limit(options_.kept_lines);
 }
 
 Session::~Session() = default;
@@ -31,7 +32,8 @@ void Session::start() {
   if (options_.trace) out_ << "[frame 0 t=0.000] process start\n";
   ProcessOptions p;
   p.seed = options_.seed;
-  p.trace = [this](const TraceLine& line) { record(line); };
+  p.lines = &lines_;
+  if (options_.trace) p.trace = [this](const TraceLine& line) { print(line); };
   process_ = std::make_unique<GameProcess>(store_, content_, std::move(p));
 }
 
@@ -47,13 +49,14 @@ GameProcess& Session::process() {
   return *process_;
 }
 
-void Session::record(const TraceLine& line) {
-  lines_.push_back(line);
-  if (options_.trace) out_ << format_trace_line(line) << '\n';
+void Session::print(const TraceLine& line) {
+  out_ << format_trace_line(line) << '\n';
 }
 
 void Session::record_before_start(TraceKind kind, std::string text) {
-  record({0, 0.0, kind, std::move(text)});
+  TraceLine line{0, 0.0, kind, std::move(text)};
+  if (options_.trace) print(line);
+  lines_.push(std::move(line));
 }
 
 void Session::set_stored(std::string_view key, std::int32_t value) {
@@ -103,10 +106,6 @@ void Session::run_frames(std::uint64_t count) {
 
 bool Session::has_quit() const {
   return process_ && process_->application().has_quit();
-}
-
-std::span<const TraceLine> Session::since_mark() const {
-  return std::span<const TraceLine>(lines_).subspan(mark_);
 }
 
 Object& Session::stand_in(Object& at, std::string_view tag, bool fresh) {
