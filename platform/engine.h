@@ -113,12 +113,13 @@ class Engine {
   Object* find(std::string_view name) const;
   // An object by name or by a path of names from a root ("level[2]/key"); inactive too.
   Object* find_path(std::string_view path) const;
-  // Every live object, in creation order.
-  const std::vector<Object*>& objects() const { return objects_; }
+  // Every live object, in creation order. Listed afresh after objects were made or removed:
+  // for tools and tests, not for every frame.
+  const std::vector<Object*>& objects() const;
   template <class T>
   std::vector<T*> find_components() const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (Component* c = components_.oldest; c != nullptr; c = c->newer_)
       if (auto* t = dynamic_cast<T*>(c); t && !c->removed_) out.push_back(t);
     return out;
   }
@@ -194,6 +195,24 @@ class Engine {
     ObjectRef object;
     double due;
   };
+  // Objects or components in creation order, linked through their own `older_` and `newer_`:
+  // taking one out costs the same among ten or among a hundred thousand.
+  template <class T>
+  struct CreationList {
+    T* oldest = nullptr;
+    T* newest = nullptr;
+    void append(T& t) {
+      t.older_ = newest;
+      t.newer_ = nullptr;
+      (newest ? newest->newer_ : oldest) = &t;
+      newest = &t;
+    }
+    void unlink(T& t) {
+      (t.older_ ? t.older_->newer_ : oldest) = t.newer_;
+      (t.newer_ ? t.newer_->older_ : newest) = t.older_;
+      t.older_ = t.newer_ = nullptr;
+    }
+  };
 
   void wake(Object& root);
   void wake_created_since(std::uint64_t first_serial);
@@ -232,9 +251,12 @@ class Engine {
   std::vector<std::uint32_t> free_object_slots_;
   std::vector<ComponentSlot> component_slots_;
   std::vector<std::uint32_t> free_component_slots_;
-  std::vector<std::unique_ptr<Object>> owned_;  // every object, alive or awaiting its sweep
-  std::vector<Object*> objects_;                // live objects in creation order
-  std::vector<Component*> components_;          // live components in creation order
+  std::vector<std::unique_ptr<Object>> owned_;   // every object, alive or awaiting its sweep
+  CreationList<Object> objects_;                 // live objects, and removed ones until swept
+  CreationList<Component> components_;           // the same for components
+  std::vector<Object*> removed_objects_;         // removed since the last sweep
+  mutable std::vector<Object*> listed_objects_;  // objects() as last listed
+  mutable bool objects_listed_ = false;
   std::uint64_t next_serial_ = 1;
 
   // Looked up by string_view without building a string.
@@ -248,6 +270,9 @@ class Engine {
   std::vector<std::set<Object*, CreationOrder>> tagged_;
 
   bool lists_dirty_ = true;
+  // Live components that may still have a per-frame, after-all or physics-step hook, in
+  // creation order: the lists are rebuilt from these, not from every component.
+  std::vector<Component*> hooked_;
   std::vector<Component*> update_list_;
   std::vector<Component*> late_update_list_;
   std::vector<Component*> fixed_update_list_;

@@ -105,6 +105,8 @@ class Component {
   static constexpr std::uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
 
   Object* object_ = nullptr;
+  Component* older_ = nullptr;  // neighbours in the engine's creation order
+  Component* newer_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint64_t serial_ = 0;          // creation order
   std::uint32_t sequence_epoch_ = 0;  // bumped to end this component's sequences
@@ -239,6 +241,9 @@ class Object {
   void refresh_world() const;
 
   Engine* engine_;
+  Object* older_ = nullptr;  // neighbours in the engine's creation order
+  Object* newer_ = nullptr;
+  std::size_t owned_at_ = 0;  // where the engine holds it
   std::string name_;
   TagId tag_ = 0;
   std::uint32_t slot_ = 0;
