@@ -61,9 +61,7 @@ class Session {
   // Every trace line of every process of this session, in order (the newest `kept_lines`).
   const TraceLines& lines() const { return lines_; }
   void mark() { mark_ = lines_.end_position(); }
-  std::ranges::subrange<TraceLines::const_iterator> since_mark() const {
-    return lines_.since(mark_);
-  }
+  TraceLines::Range since_mark() const { return lines_.since(mark_); }
 
   // The object carrying `tag` that scripts touch `at` with (`enter OBJECT by TAG`): a `fresh`
   // one is made at the object's position each time; otherwise the newest one made for `at`

@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include <algorithm>
+
 namespace gb {
 
 std::string_view trace_kind_name(TraceKind kind) {
@@ -23,7 +25,11 @@ std::string_view trace_kind_name(TraceKind kind) {
 }
 
 void TraceLines::push(TraceLine line) {
-  lines_.push_back(std::move(line));
+  const std::size_t slot = first_ + size_;
+  if (slot == blocks_.size() * kBlock)
+    blocks_.push_back(spare_ ? std::move(spare_) : std::make_unique<Block>());
+  blocks_[slot / kBlock]->lines[slot % kBlock] = std::move(line);
+  ++size_;
   trim();
 }
 
@@ -34,17 +40,22 @@ void TraceLines::set_limit(std::size_t max_lines) {
 
 void TraceLines::trim() {
   if (limit_ == 0) return;
-  while (lines_.size() > limit_) {
-    lines_.pop_front();
+  while (size_ > limit_) {
+    blocks_.front()->lines[first_].text = std::string();
+    ++first_;
+    --size_;
     ++dropped_;
+    if (first_ == kBlock) {
+      spare_ = std::move(blocks_.front());
+      blocks_.pop_front();
+      first_ = 0;
+    }
   }
 }
 
-std::ranges::subrange<TraceLines::const_iterator> TraceLines::since(std::uint64_t position) const {
-  const std::uint64_t skip = position > dropped_ ? position - dropped_ : 0;
-  const auto first =
-      skip >= lines_.size() ? lines_.end() : lines_.begin() + static_cast<std::ptrdiff_t>(skip);
-  return {first, lines_.end()};
+TraceLines::Range TraceLines::since(std::uint64_t position) const {
+  const std::uint64_t from = position < dropped_ ? dropped_ : std::min(position, end_position());
+  return {const_iterator(this, from), end()};
 }
 
 void Log::write(TraceKind kind, std::string text) {

@@ -8,6 +8,12 @@
 namespace gb {
 namespace {
 
+std::vector<std::string> counting(int from, int to) {
+  std::vector<std::string> out;
+  for (int i = from; i < to; ++i) out.push_back(std::to_string(i));
+  return out;
+}
+
 std::vector<std::string> texts(const auto& range) {
   std::vector<std::string> out;
   for (const TraceLine& l : range) out.push_back(l.text);
@@ -37,6 +43,9 @@ TEST(TraceLines, KeepsTheNewestAndPositionsOutliveDroppedLines) {
       {3, 5, 1, {"2", "3", "4"}, {"2", "3", "4"}},  // position among the dropped
       {3, 5, 5, {"2", "3", "4"}, {}},               // the end
       {3, 5, 9, {"2", "3", "4"}, {}},               // beyond the end
+      // Over many blocks of lines, some of them emptied and used again.
+      {300, 1000, 900, counting(700, 1000), counting(900, 1000)},
+      {0, 1000, 999, counting(0, 1000), counting(999, 1000)},
   };
   for (const Case& c : cases) {
     const TraceLines lines = numbered(c.limit, c.count);
