@@ -246,6 +246,9 @@ void SqliteStore::start_checkpointer() {
 }
 
 void SqliteStore::checkpoint_loop() {
+  // A connection learns that the file keeps a write-ahead journal only once it has read from
+  // it; until then a checkpoint finds no journal, does nothing and reports success.
+  sqlite3_exec(checkpoint_db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   std::uint64_t seen = 0;
   bool behind = false;
   std::unique_lock lock(mutex_);
