@@ -171,15 +171,15 @@ void BM_BareEnemyLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEnemyLoop);
 
-// Mission 1 with `count` enemies in its level: copies of its first (patrolling) enemy, spread
-// along the yard so that each walks a route of its own.
-GameContent with_enemies(int count) {
+// Mission 1 with `count` enemies in its level, copies of one of its own: enemy[0] walks a
+// patrol route, enemy[1] stands. They are spread along the yard, each on a route of its own.
+GameContent with_enemies(int count, bool patrolling) {
   GameContent content = shipped_content();
   MissionContent& m = content.missions.missions.front();
-  const EnemyContent first = m.enemies.front();
+  const EnemyContent model = m.enemies.at(patrolling ? 0 : 1);
   m.enemies.clear();
   for (int i = 0; i < count; ++i) {
-    EnemyContent e = first;
+    EnemyContent e = model;
     e.name = "enemy[" + std::to_string(i) + "]";
     const Vec3 shift{static_cast<float>(i % 40) * 3.0f, 0, static_cast<float>(i / 40) * 3.0f};
     e.position = e.position + shift;
@@ -193,7 +193,7 @@ GameContent with_enemies(int count) {
 
 // Frame cost against the number of active enemies; the slope is the cost of one enemy.
 void enemy_frames(benchmark::State& state, bool file) {
-  const GameContent content = with_enemies(static_cast<int>(state.range(0)));
+  const GameContent content = with_enemies(static_cast<int>(state.range(0)), state.range(1) != 0);
   BenchStore store(file);
   auto process = start_mission(store.get(), content);
   const std::uint64_t before = bench::allocations();
@@ -213,8 +213,13 @@ void BM_MainSceneFrameEnemies(benchmark::State& state) {
 void BM_MainSceneFrameEnemiesFileStore(benchmark::State& state) {
   enemy_frames(state, true);
 }
-BENCHMARK(BM_MainSceneFrameEnemies)->Arg(3)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000);
-BENCHMARK(BM_MainSceneFrameEnemiesFileStore)->Arg(3)->Arg(1000);
+// Second argument: 0 standing enemies, 1 patrolling ones.
+BENCHMARK(BM_MainSceneFrameEnemies)
+    ->ArgNames({"enemies", "patrol"})
+    ->ArgsProduct({{3, 10, 30, 100, 300, 1000}, {0, 1}});
+BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
+    ->ArgNames({"enemies", "patrol"})
+    ->ArgsProduct({{3, 1000}, {0, 1}});
 
 // Each frame is timed on its own, with one stored write in it, as a mission's coins or progress
 // would be written; the counters show the spread and the worst frame.

@@ -59,10 +59,6 @@ std::size_t Engine::next_static_type_id() {
   return next++;
 }
 
-float Engine::delta_time() const {
-  return in_physics_step_ ? static_cast<float>(kPhysicsStep) : delta_;
-}
-
 void Engine::set_time_scale(float scale) {
   time_scale_ = scale < 0 ? 0 : scale;
 }
@@ -154,18 +150,6 @@ Object* Engine::find_path(std::string_view path) const {
 }
 
 // --- Handles ---
-
-Object* Engine::resolve_object(std::uint32_t slot, std::uint32_t generation) const {
-  if (slot >= object_slots_.size()) return nullptr;
-  const ObjectSlot& s = object_slots_[slot];
-  return s.generation == generation ? s.object : nullptr;
-}
-
-Component* Engine::resolve_component(std::uint32_t slot, std::uint32_t generation) const {
-  if (slot >= component_slots_.size()) return nullptr;
-  const ComponentSlot& s = component_slots_[slot];
-  return s.generation == generation ? s.component : nullptr;
-}
 
 bool Engine::sequence_owner_alive(const SequenceOwner& owner) const {
   const Component* c = resolve_component(owner.slot, owner.generation);

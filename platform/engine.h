@@ -67,7 +67,7 @@ class Engine {
   double time() const { return scaled_time_; }             // scaled game time, seconds
   double unscaled_time() const { return unscaled_time_; }  // real time, seconds
   // Scaled seconds of this frame, or of the physics step inside physics callbacks.
-  float delta_time() const;
+  float delta_time() const { return in_physics_step_ ? static_cast<float>(kPhysicsStep) : delta_; }
   float unscaled_delta_time() const { return unscaled_delta_; }
   float time_scale() const { return time_scale_; }
   void set_time_scale(float scale);
@@ -150,8 +150,16 @@ class Engine {
   const std::string& tag_name(TagId id) const { return tag_names_[id]; }
 
   // --- Used by objects, components and handles ---
-  Object* resolve_object(std::uint32_t slot, std::uint32_t generation) const;
-  Component* resolve_component(std::uint32_t slot, std::uint32_t generation) const;
+  Object* resolve_object(std::uint32_t slot, std::uint32_t generation) const {
+    if (slot >= object_slots_.size()) return nullptr;
+    const ObjectSlot& s = object_slots_[slot];
+    return s.generation == generation ? s.object : nullptr;
+  }
+  Component* resolve_component(std::uint32_t slot, std::uint32_t generation) const {
+    if (slot >= component_slots_.size()) return nullptr;
+    const ComponentSlot& s = component_slots_[slot];
+    return s.generation == generation ? s.component : nullptr;
+  }
   std::uint32_t object_generation(std::uint32_t slot) const {
     return object_slots_[slot].generation;
   }

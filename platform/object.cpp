@@ -32,18 +32,10 @@ Component* ComponentRefBase::get_base() const {
 
 // --- Component ---
 
-Engine& Component::engine() const {
-  return object_->engine();
-}
-
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   engine().on_component_enabled(*this);
-}
-
-bool Component::active_and_enabled() const {
-  return enabled_ && !removed_ && object_->active_in_hierarchy();
 }
 
 void Component::start_sequence(Sequence sequence) {

@@ -263,6 +263,14 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Read by the frame loop for every component it steps: defined here to be inlined.
+inline Engine& Component::engine() const {
+  return object_->engine();
+}
+inline bool Component::active_and_enabled() const {
+  return enabled_ && !removed_ && object_->active_in_hierarchy();
+}
+
 // The first component of type T on the object behind a handle, held once found: a read costs
 // two handle checks instead of a search by type. Found again whenever missing: the handle
 // names another object, the component went, or none was there yet. A component leaves its
