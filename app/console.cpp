@@ -61,10 +61,6 @@ bool run_typed(Session& session, const Command& c, std::ostream& out) {
   return o.ok;
 }
 
-// A console session runs for as long as someone plays: it keeps the newest lines only, enough
-// for the expectations typed in it (docs/scenarios.md).
-constexpr std::size_t kPlayKeptLines = 100'000;
-
 }  // namespace
 
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,

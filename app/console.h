@@ -1,5 +1,6 @@
 #pragma once
 // `gearbots play`: the script commands typed at a prompt, each run at once.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
@@ -19,6 +20,10 @@ struct PlayOptions {
   int fps = 60;
   bool prompt = false;  // print "> " before each line (at a terminal)
 };
+
+// A console session runs for as long as someone plays: it keeps the newest trace lines only,
+// enough for the expectations typed in it (docs/scenarios.md).
+inline constexpr std::size_t kPlayKeptLines = 100'000;
 
 // Opens the store and the record file, then plays; returns the exit status.
 int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console.h"
 #include "app/game_process.h"
 #include "app/runner.h"
 #include "app/script.h"
@@ -67,11 +68,14 @@ class BenchStore {
   std::unique_ptr<Store> store_;
 };
 
-// Mission 1 from its briefing to a second into play.
-std::unique_ptr<GameProcess> start_mission(Store& store, const GameContent& content) {
+// Mission 1 from its briefing to a second into play; the trace kept in `lines` if given.
+std::unique_ptr<GameProcess> start_mission(Store& store, const GameContent& content,
+                                           TraceLines* lines = nullptr) {
   store.set_int(keys::kCurrentLevel, 1);
   store.set_int(keys::kTutorial, 1);
-  auto process = std::make_unique<GameProcess>(store, content, ProcessOptions{});
+  ProcessOptions options;
+  options.lines = lines;
+  auto process = std::make_unique<GameProcess>(store, content, options);
   process->engine().load_scene(scenes::kMainScene);
   for (int i = 0; i < 2; ++i) process->frame(kFrame);
   process->engine().find_path("GameController")->send_message("Continue");
@@ -222,7 +226,8 @@ BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
     ->ArgsProduct({{3, 1000}, {0, 1}});
 
 // Each frame is timed on its own, with one stored write in it, as a mission's coins or progress
-// would be written; the counters show the spread and the worst frame.
+// would be written; the counters show the spread and the worst frame. The trace is kept as a
+// `play` session keeps it, the newest lines only: a million frames is hours of play.
 void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
   if (ns.empty()) return;
   std::sort(ns.begin(), ns.end());
@@ -234,7 +239,9 @@ void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
 
 void written_frames(benchmark::State& state, bool file) {
   BenchStore store(file);
-  auto process = start_mission(store.get(), shipped_content());
+  TraceLines lines;
+  lines.set_limit(kPlayKeptLines);
+  auto process = start_mission(store.get(), shipped_content(), &lines);
   Settings& settings = process->engine().settings();
   std::vector<double> ns;
   ns.reserve(static_cast<std::size_t>(state.max_iterations));
