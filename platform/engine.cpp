@@ -317,6 +317,7 @@ void Engine::remove_tree(Object& object) {
     if (c->removed_) continue;
     if (c->awoken_) c->on_destroy();
     c->removed_ = true;
+    lists_dirty_ = true;
     ComponentSlot& s = component_slots_[c->slot_];
     s.component = nullptr;
     ++s.generation;
@@ -376,6 +377,8 @@ const std::vector<Object*>& Engine::objects() const {
 
 // --- Frame loop ---
 
+// Every listed component is active and enabled until the next change marks the lists dirty;
+// the steps check each component again only from then on.
 void Engine::rebuild_lists() {
   lists_dirty_ = false;
   update_list_.clear();
@@ -424,7 +427,7 @@ void Engine::run_physics_step() {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < fixed_update_list_.size(); ++i) {
     Component* c = fixed_update_list_[i];
-    if (!c->started_ || !c->active_and_enabled()) continue;
+    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->fixed_update();
     if (c->skip_ & Component::kFixedUpdate) lists_dirty_ = true;
   }
@@ -450,7 +453,7 @@ void Engine::frame(double dt) {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < update_list_.size(); ++i) {
     Component* c = update_list_[i];
-    if (!c->started_ || !c->active_and_enabled()) continue;
+    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->update();
     if (c->skip_ & Component::kUpdate) lists_dirty_ = true;
   }
@@ -460,7 +463,7 @@ void Engine::frame(double dt) {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < late_update_list_.size(); ++i) {
     Component* c = late_update_list_[i];
-    if (!c->started_ || !c->active_and_enabled()) continue;
+    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->late_update();
     if (c->skip_ & Component::kLateUpdate) lists_dirty_ = true;
   }

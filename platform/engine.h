@@ -160,6 +160,8 @@ class Engine {
     const ComponentSlot& s = component_slots_[slot];
     return s.generation == generation ? s.component : nullptr;
   }
+  const std::vector<ObjectSlot>& object_slots() const { return object_slots_; }
+  const std::vector<ComponentSlot>& component_slots() const { return component_slots_; }
   std::uint32_t object_generation(std::uint32_t slot) const {
     return object_slots_[slot].generation;
   }
@@ -188,14 +190,6 @@ class Engine {
     static const std::size_t id = next_static_type_id();
     return id;
   }
-  struct ObjectSlot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    Component* component = nullptr;
-    std::uint32_t generation = 1;
-  };
   struct CreationOrder {
     bool operator()(const Object* a, const Object* b) const;
   };

@@ -10,24 +10,16 @@ namespace gb {
 
 ObjectRef::ObjectRef(const Object* object) {
   if (object == nullptr || object->removed_) return;
-  engine_ = object->engine_;
+  slots_ = &object->engine_->object_slots();
   slot_ = object->slot_;
-  generation_ = engine_->object_generation(slot_);
-}
-
-Object* ObjectRef::get() const {
-  return engine_ ? engine_->resolve_object(slot_, generation_) : nullptr;
+  generation_ = (*slots_)[slot_].generation;
 }
 
 ComponentRefBase::ComponentRefBase(const Component* component) {
   if (component == nullptr || component->removed_ || component->object_ == nullptr) return;
-  engine_ = &component->object_->engine();
+  slots_ = &component->object_->engine().component_slots();
   slot_ = component->slot_;
-  generation_ = engine_->component_generation(slot_);
-}
-
-Component* ComponentRefBase::get_base() const {
-  return engine_ ? engine_->resolve_component(slot_, generation_) : nullptr;
+  generation_ = (*slots_)[slot_].generation;
 }
 
 // --- Component ---

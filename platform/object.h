@@ -18,18 +18,33 @@ class Component;
 // Interned tag; 0 is the untagged default.
 using TagId = std::uint32_t;
 
+// The engine's tables of what handles name: a slot's generation moves on when its object or
+// component goes, so an older handle no longer matches. Handles read them without a call.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+struct ComponentSlot {
+  Component* component = nullptr;
+  std::uint32_t generation = 1;
+};
+
 // A handle to an object: reads as missing once the object has been removed.
 class ObjectRef {
  public:
   ObjectRef() = default;
   ObjectRef(const Object* object);  // NOLINT: a handle is made wherever an object is at hand
-  Object* get() const;
+  Object* get() const {
+    if (slots_ == nullptr || slot_ >= slots_->size()) return nullptr;
+    const ObjectSlot& s = (*slots_)[slot_];
+    return s.generation == generation_ ? s.object : nullptr;
+  }
   Object* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjectRef&) const = default;
 
  private:
-  Engine* engine_ = nullptr;
+  const std::vector<ObjectSlot>* slots_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };
@@ -39,12 +54,16 @@ class ComponentRefBase {
  public:
   ComponentRefBase() = default;
   explicit ComponentRefBase(const Component* component);
-  Component* get_base() const;
+  Component* get_base() const {
+    if (slots_ == nullptr || slot_ >= slots_->size()) return nullptr;
+    const ComponentSlot& s = (*slots_)[slot_];
+    return s.generation == generation_ ? s.component : nullptr;
+  }
   explicit operator bool() const { return get_base() != nullptr; }
   bool operator==(const ComponentRefBase&) const = default;
 
  private:
-  Engine* engine_ = nullptr;
+  const std::vector<ComponentSlot>* slots_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };
