@@ -1,7 +1,8 @@
 #pragma once
 // Stored settings in an SQLite file: one committed write per call, durable against the process
-// being killed once the call returns. A background thread checkpoints the journal so that no
-// write on the caller's thread waits for one. Calls come from one thread, the engine's.
+// being killed once the call returns. A background thread checkpoints the journal while writes
+// pause, so that no write on the caller's thread waits for one. Calls come from one thread, the
+// engine's.
 //
 // Reads are answered from memory once a key has been read or written: the file has one writer,
 // the store object of the running process. Other store objects and other processes may read it
@@ -60,6 +61,7 @@ class SqliteStore : public Store {
   void start_checkpointer();
   void stop_checkpointer();
   void checkpoint_loop();
+  void restart_journal();
   void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
   std::optional<std::int32_t> read_file(std::string_view key);
   void remember(std::string_view key, std::optional<std::int32_t> value);
