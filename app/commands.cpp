@@ -9,6 +9,7 @@
 
 #include "app/arguments.h"
 #include "app/expectations.h"
+#include "app/network_commands.h"
 #include "app/world.h"
 #include "platform/headless/sqlite_store.h"
 #include "platform/input.h"
@@ -267,19 +268,24 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"print text", print_text},
 };
 
+Handler handler(std::string_view name) {
+  const auto found = kHandlers.find(name);
+  return found != kHandlers.end() ? found->second : network_command(name);
+}
+
 }  // namespace
 
 bool can_execute(std::string_view name) {
-  return kHandlers.contains(name);
+  return handler(name) != nullptr;
 }
 
 Outcome execute(Session& session, const Command& command) {
-  const auto found = kHandlers.find(command.name());
-  if (found == kHandlers.end())
+  const Handler found = handler(command.name());
+  if (found == nullptr)
     return {false, false, "'" + std::string(command.name()) + "' is not available in this build"};
   if (!command.prepare()) session.start();
   try {
-    return found->second(session, command);
+    return found(session, command);
   } catch (const Unmet& e) {
     return {false, false, e.what()};
   } catch (const StoreError&) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/ad_expectations.h"
 #include "app/arguments.h"
 #include "app/world.h"
 #include "platform/animation.h"
@@ -18,8 +19,6 @@ bool numbers_equal(double a, double b) {
 }
 
 namespace {
-
-using Evaluator = Check (*)(Session&, const Args&);
 
 Check held_if(bool held, std::string got) {
   return {held, std::move(got)};
@@ -239,18 +238,23 @@ const std::unordered_map<std::string_view, Evaluator> kEvaluators = {
     {"named", named},
 };
 
+Evaluator evaluator(std::string_view name) {
+  const auto found = kEvaluators.find(name);
+  return found != kEvaluators.end() ? found->second : ad_expectation(name);
+}
+
 }  // namespace
 
 bool can_evaluate(std::string_view name) {
-  return kEvaluators.contains(name);
+  return evaluator(name) != nullptr;
 }
 
 Check evaluate(Session& session, const Expectation& expectation) {
-  const auto found = kEvaluators.find(expectation.name());
-  if (found == kEvaluators.end())
+  const Evaluator found = evaluator(expectation.name());
+  if (found == nullptr)
     return {false, "'" + std::string(expectation.name()) + "' is not available in this build"};
   try {
-    return found->second(session, expectation.args);
+    return found(session, expectation.args);
   } catch (const Unmet& e) {
     return {false, e.what()};
   }

@@ -17,8 +17,28 @@ void GameProcess::TracingStore::delete_all() {
 GameProcess::GameProcess(Store& store, const GameContent& content, ProcessOptions options)
     : store_(store),
       tracing_store_(store, log_),
-      application_(nullptr, content.info.product_name, options.seed) {
-  engine_ = std::make_unique<Engine>(EngineServices{&tracing_store_, &application_});
+      application_(nullptr, content.info.product_name, options.seed),
+      network_(options.network ? options.network : &own_network_),
+      ad_sdk_(*network_),
+      consent_sdk_(*network_),
+      second_ad_sdk_(*network_),
+      remote_config_(*network_) {
+  EngineServices services{&tracing_store_, &application_};
+  services.ads = &ad_sdk_;
+  services.consent = &consent_sdk_;
+  services.second_ads = &second_ad_sdk_;
+  services.analytics = &analytics_;
+  services.remote_config = &remote_config_;
+  services.native_bridge = &native_bridge_;
+  engine_ = std::make_unique<Engine>(services);
+  for (HeadlessService* s : std::initializer_list<HeadlessService*>{
+           &ad_sdk_, &consent_sdk_, &second_ad_sdk_, &analytics_, &remote_config_, &native_bridge_})
+    s->bind(*engine_);
+  Engine* engine = engine_.get();
+  const SimulatedNetwork* network = network_;
+  application_.set_clock([engine, network] {
+    return network->clock_start + network->clock_offset + engine->unscaled_time();
+  });
   log_ = &engine_->log();
   application_.set_log(log_);
   if (options.lines != nullptr) log_->keep_in(*options.lines);

@@ -6,13 +6,23 @@
 
 #include "content/game_content.h"
 #include "platform/engine.h"
+#include "platform/headless/headless_ad_sdk.h"
+#include "platform/headless/headless_analytics.h"
 #include "platform/headless/headless_application.h"
+#include "platform/headless/headless_consent_sdk.h"
+#include "platform/headless/headless_native_bridge.h"
+#include "platform/headless/headless_remote_config.h"
+#include "platform/headless/headless_second_ad_sdk.h"
+#include "platform/headless/simulated_network.h"
 #include "platform/headless/store.h"
 
 namespace gb {
 
 struct ProcessOptions {
   std::uint32_t seed = 0;
+  // What the networks and the device answer; the process keeps its own default when empty.
+  // It must outlive the process.
+  SimulatedNetwork* network = nullptr;
   std::function<void(const TraceLine&)> trace;  // every trace line as it happens
   TraceLines* lines = nullptr;                  // where the log keeps its lines, when not in itself
 };
@@ -27,6 +37,9 @@ class GameProcess {
 
   Engine& engine() { return *engine_; }
   HeadlessApplication& application() { return application_; }
+  HeadlessAdSdk& ad_sdk() { return ad_sdk_; }
+  HeadlessSecondAdSdk& second_ad_sdk() { return second_ad_sdk_; }
+  SimulatedNetwork& network() { return *network_; }
   Store& store() { return store_; }
 
   void frame(double dt) { engine_->frame(dt); }
@@ -51,6 +64,15 @@ class GameProcess {
   Log* log_ = nullptr;
   TracingStore tracing_store_;
   HeadlessApplication application_;
+  SimulatedNetwork own_network_;
+  SimulatedNetwork* network_;
+  // The SDKs go after the engine: its objects may still hold their ads.
+  HeadlessAdSdk ad_sdk_;
+  HeadlessConsentSdk consent_sdk_;
+  HeadlessSecondAdSdk second_ad_sdk_;
+  HeadlessAnalytics analytics_;
+  HeadlessRemoteConfig remote_config_;
+  HeadlessNativeBridge native_bridge_;
   std::unique_ptr<Engine> engine_;
 };
 

@@ -283,6 +283,8 @@ Error check_value_expectation(const Args& args) {
 
 // --- The tables ---
 
+#define AD_SLOT_KINDS "interstitial|rewarded|rewarded-interstitial|app-open"
+
 const std::vector<Form> kCommands = {
     // Time.
     {.keywords = "wait", .patterns = {"D:duration"}},
@@ -312,31 +314,24 @@ const std::vector<Form> kCommands = {
     {.keywords = "delete stored", .patterns = {"KEY"}, .prepare = true},
     {.keywords = "wipe stored", .patterns = {""}, .prepare = true},
     {.keywords = "relaunch", .patterns = {""}},
-    {.keywords = "background", .patterns = {""}, .available = false},
-    {.keywords = "foreground", .patterns = {""}, .available = false},
-    {.keywords = "clock", .patterns = {"OFFSET:offset"}, .prepare = true, .available = false},
+    {.keywords = "background", .patterns = {""}},
+    {.keywords = "foreground", .patterns = {""}},
+    {.keywords = "clock", .patterns = {"OFFSET:offset"}, .prepare = true},
     // Network and services.
     {.keywords = "ads",
-     .patterns = {"auto SWITCH:on|off", "UNIT ANSWER:fill|nofill", "UNIT error TEXT",
-                  "UNIT latency D:duration"},
-     .prepare = true,
-     .available = false},
+     .patterns = {"auto SWITCH:on|off", "KIND:" AD_SLOT_KINDS " K:1|2|3 ANSWER:fill|nofill",
+                  "KIND:" AD_SLOT_KINDS " K:1|2|3 error TEXT",
+                  "KIND:" AD_SLOT_KINDS " K:1|2|3 latency D:duration", "UNIT ANSWER:fill|nofill",
+                  "UNIT error TEXT", "UNIT latency D:duration"},
+     .prepare = true},
     {.keywords = "ad",
      .patterns = {"EVENT:impression|click|reward|skip|close", "paid VALUE:number CURRENCY",
-                  "fail-open TEXT"},
-     .available = false},
-    {.keywords = "remote",
-     .patterns = {"fail", "pending", "KEY VALUE"},
-     .prepare = true,
-     .available = false},
+                  "fail-open TEXT"}},
+    {.keywords = "remote", .patterns = {"MODE:fail|pending", "KEY VALUE"}, .prepare = true},
     {.keywords = "consent",
-     .patterns = {"ANSWER:required|not-required|deny", "update-error TEXT", "form-error TEXT"},
-     .prepare = true,
-     .available = false},
-    {.keywords = "second-network",
-     .patterns = {"init-fail NAME TEXT"},
-     .prepare = true,
-     .available = false},
+     .patterns = {"ANSWER:required|not-required|deny", "ERROR:update-error|form-error TEXT"},
+     .prepare = true},
+    {.keywords = "second-network", .patterns = {"init-fail NAME TEXT"}, .prepare = true},
     // Checks and output.
     {.keywords = "expect", .patterns = {"EXPECTATION"}, .shape = FormShape::Expectation},
     {.keywords = "mark", .patterns = {""}},
@@ -368,18 +363,17 @@ const std::vector<Form> kExpectations = {
     {.keywords = "quit", .patterns = {""}},
     {.keywords = "count", .patterns = {"TAG N:count"}},
     {.keywords = "named", .patterns = {"NAME N:count"}},
-    {.keywords = "event", .patterns = {"NAME"}, .available = false},
-    {.keywords = "event-count", .patterns = {"NAME N:count"}, .available = false},
+    {.keywords = "event", .patterns = {"NAME"}},
+    {.keywords = "event-count", .patterns = {"NAME N:count"}},
+    {.keywords = "notice", .patterns = {"TEXT"}},
     {.keywords = "banner",
      .patterns = {"small destroyed",
                   "SIZE:small|medium STATE:shown|hidden "
-                  "[POSITION:top|bottom|top-left|top-right|bottom-left|bottom-right|center]"},
-     .available = false},
+                  "[POSITION:top|bottom|top-left|top-right|bottom-left|bottom-right|center]"}},
     {.keywords = "ad-on-screen",
      .patterns = {"KIND:interstitial|rewarded|rewarded-interstitial|app-open|second-interstitial|"
-                  "second-rewarded"},
-     .available = false},
-    {.keywords = "no-ad-on-screen", .patterns = {""}, .available = false},
+                  "second-rewarded"}},
+    {.keywords = "no-ad-on-screen", .patterns = {""}},
 };
 
 const std::vector<std::string_view> kInputs = {"flyInput", "flyUpInput", "flyDownInput", "jump",

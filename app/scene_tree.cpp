@@ -20,6 +20,7 @@ std::string component_text(const Component& c) {
     if (!b->argument().empty()) out += " " + script_word(b->argument());
     out += "]";
   }
+  if (!c.enabled()) out += " (disabled)";
   return out;
 }
 

@@ -11,7 +11,8 @@ namespace gb {
 bool is_screen_or_panel(const Object& object);
 
 // Lines "scene NAME", "shown PATH, PATH..." with the screens and panels shown, one
-// "text PATH "TEXT"" per text display shown, and "quit" once the application has ended.
+// "text PATH "TEXT"" per text display shown, the banners and any full-screen ad on screen
+// ("banner small shown top", "ad interstitial UNIT"), and "quit" once the application has ended.
 void print_screen_state(Session& session, std::ostream& out);
 
 }  // namespace gb

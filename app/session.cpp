@@ -32,12 +32,15 @@ void Session::start() {
   if (options_.trace) out_ << "[frame 0 t=0.000] process start\n";
   ProcessOptions p;
   p.seed = options_.seed;
+  p.network = &network_;
   p.lines = &lines_;
   if (options_.trace) p.trace = [this](const TraceLine& line) { print(line); };
   process_ = std::make_unique<GameProcess>(store_, content_, std::move(p));
 }
 
 void Session::relaunch() {
+  // The device's clock runs on while the app restarts.
+  if (process_) network_.clock_offset += process_->engine().unscaled_time();
   // The old engine goes first: only one runs at a time.
   process_.reset();
   stand_ins_.clear();

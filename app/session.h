@@ -39,6 +39,9 @@ class Session {
   GameProcess& process();  // starts it when needed
   Engine& engine() { return process().engine(); }
   Store& store() { return store_; }
+  const GameContent& content() const { return content_; }
+  // What the networks and the device answer; it outlives every process of the session.
+  SimulatedNetwork& network() { return network_; }
   std::ostream& out() { return out_; }
 
   // Stored settings changed by a script: through the running game, so the trace sees them,
@@ -83,6 +86,7 @@ class Session {
   std::ostream& out_;
   SessionOptions options_;
   TraceLines lines_;  // the processes' logs keep their lines here, so it outlives them
+  SimulatedNetwork network_;
   std::unique_ptr<GameProcess> process_;
   std::uint64_t mark_ = 0;
   std::uint64_t frames_run_ = 0;

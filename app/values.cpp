@@ -1,13 +1,18 @@
 #include "app/values.h"
 
+#include "ads/AdsManager.h"
+#include "ads/BackupAdManager.h"
+#include "ads/instantiateAds.h"
 #include "app/words.h"
 #include "app/world.h"
+#include "core/keys.h"
 #include "core/shared_values.h"
 #include "menus/Handle.h"
 #include "mission/detection.h"
 #include "platform/kits/hero_controller.h"
 #include "platform/physics.h"
 #include "robot/robot_hero.h"
+#include "services/RemoteConfig.h"
 
 namespace gb {
 
@@ -50,9 +55,17 @@ Value hero_flying(Engine& e) {
   return Value::of_bool(robot->isFlying);
 }
 
-// Values of parts that are not in this build have no reader yet: a script naming them is
-// stopped when it is read, not silently skipped.
-constexpr Value (*kNotBuilt)(Engine&) = nullptr;
+template <bool RemoteSwitches::*Switch>
+Value remote_switch(Engine& e) {
+  return Value::of_bool(RemoteConfig::switches(e).*Switch);
+}
+
+Value reward_name(Engine& e) {
+  Object* o = e.find_with_tag(tags::kAdsManager);
+  const AdsManager* ads = o ? o->get<AdsManager>() : nullptr;
+  if (ads == nullptr) throw Unmet("no ad manager");
+  return Value::of_text(ads->rewardName);
+}
 
 const std::vector<ValueDef> kValues = {
     // The shared mission values.
@@ -78,21 +91,30 @@ const std::vector<ValueDef> kValues = {
     {"vloume", ValueType::Bool, [](Engine& e) { return Value::of_bool(Handle::vloume(e)); }},
     {"need_bar", ValueType::Bool, [](Engine& e) { return Value::of_bool(Handle::need_bar(e)); }},
     // Advertising.
-    {"Instatitaed", ValueType::Bool, kNotBuilt},
-    {"ADSDKINITILIZED", ValueType::Bool, kNotBuilt},
-    {"BackupADINITIALIZED", ValueType::Bool, kNotBuilt},
-    {"rewardName", ValueType::Text, kNotBuilt},
-    {"CurrentPositionForBanner", ValueType::Text, kNotBuilt},
+    {"Instatitaed", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(instantiateAds::Instatitaed(e)); }},
+    {"ADSDKINITILIZED", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(AdsManager::ADSDKINITILIZED(e)); }},
+    {"BackupADINITIALIZED", ValueType::Bool,
+     [](Engine& e) { return Value::of_bool(BackupAdManager::BackupADINITIALIZED(e)); }},
+    {"rewardName", ValueType::Text, reward_name},
+    {"CurrentPositionForBanner", ValueType::Text,
+     [](Engine& e) {
+       return Value::of_text(
+           std::string(ad_position_name(AdsManager::CurrentPositionForBanner(e))));
+     }},
     // The remote switches.
-    {"RemoteConfig.Banner", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.Interstitial", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.MediumBanner", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.Rewarded", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.Rewarded_Interstitial", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.CP_small", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.CP_big", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.AppOpenAd", ValueType::Bool, kNotBuilt},
-    {"RemoteConfig.ConsentMessage", ValueType::Bool, kNotBuilt},
+    {"RemoteConfig.Banner", ValueType::Bool, remote_switch<&RemoteSwitches::Banner>},
+    {"RemoteConfig.Interstitial", ValueType::Bool, remote_switch<&RemoteSwitches::Interstitial>},
+    {"RemoteConfig.MediumBanner", ValueType::Bool, remote_switch<&RemoteSwitches::MediumBanner>},
+    {"RemoteConfig.Rewarded", ValueType::Bool, remote_switch<&RemoteSwitches::Rewarded>},
+    {"RemoteConfig.Rewarded_Interstitial", ValueType::Bool,
+     remote_switch<&RemoteSwitches::Rewarded_Interstitial>},
+    {"RemoteConfig.CP_small", ValueType::Bool, remote_switch<&RemoteSwitches::CP_small>},
+    {"RemoteConfig.CP_big", ValueType::Bool, remote_switch<&RemoteSwitches::CP_big>},
+    {"RemoteConfig.AppOpenAd", ValueType::Bool, remote_switch<&RemoteSwitches::AppOpenAd>},
+    {"RemoteConfig.ConsentMessage", ValueType::Bool,
+     remote_switch<&RemoteSwitches::ConsentMessage>},
     // The engine.
     {"timeScale", ValueType::Number, [](Engine& e) { return Value::of_number(e.time_scale()); }},
     {"volume", ValueType::Number, [](Engine& e) { return Value::of_number(e.audio_volume()); }},

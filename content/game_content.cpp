@@ -19,6 +19,7 @@ GameContent load_game_content(const std::filesystem::path& dir) {
   content.robots = load_robots(dir / "robots.json");
   content.missions = load_missions(dir / "missions.json");
   content.rig = load_rig(dir / "rig.json");
+  content.ads = load_ads(dir / "ads.json");
   return content;
 }
 

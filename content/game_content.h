@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/ads_content.h"
 #include "content/mission_content.h"
 #include "content/rig_content.h"
 #include "content/robot_content.h"
@@ -20,6 +21,7 @@ struct GameContent {
   RobotsContent robots;
   MissionsContent missions;
   RigContent rig;
+  AdsContent ads;
 };
 
 // Reads and checks every content file of `dir`; throws ContentError naming file and field.

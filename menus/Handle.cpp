@@ -1,6 +1,6 @@
 #include "menus/Handle.h"
 
-#include "ads/ads_manager.h"
+#include "ads/AdsManager.h"
 #include "core/keys.h"
 #include "platform/engine.h"
 

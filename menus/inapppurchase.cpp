@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ads/ads_manager.h"
+#include "ads/AdsManager.h"
 #include "core/coins.h"
 #include "core/keys.h"
 #include "platform/animation.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "ads/ads_manager.h"
+#include "ads/AdsManager.h"
 #include "core/keys.h"
 #include "platform/animation.h"
 #include "platform/engine.h"

@@ -1,6 +1,6 @@
 #include "menus/timed_loading_screen.h"
 
-#include "ads/ads_manager.h"
+#include "ads/AdsManager.h"
 #include "platform/engine.h"
 
 namespace gb {

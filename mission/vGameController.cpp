@@ -1,6 +1,6 @@
 #include "mission/vGameController.h"
 
-#include "ads/ads_manager.h"
+#include "ads/AdsManager.h"
 #include "core/coins.h"
 #include "core/keys.h"
 #include "core/shared_values.h"

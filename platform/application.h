@@ -17,6 +17,8 @@ class Application {
   virtual std::string product_name() const = 0;
   // A random integer in [min, max_exclusive); min when the range is empty.
   virtual int random_range(int min, int max_exclusive) = 0;
+  // The device's local clock: seconds since 1970-01-01 00:00 in local time.
+  virtual double local_time() const = 0;
 };
 
 }  // namespace gb

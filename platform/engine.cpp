@@ -34,6 +34,7 @@ Engine::Engine(EngineServices services)
 }
 
 Engine::~Engine() {
+  dispatcher_.clear();
   sequences_.clear();
   // A hook may still add components: they join the end of the list and are reached too.
   for (Component* c = components_.oldest; c != nullptr; c = c->newer_)
@@ -442,6 +443,8 @@ void Engine::frame(double dt) {
   const double scaled = dt * time_scale_;
   delta_ = static_cast<float>(scaled);
   scaled_time_ += scaled;
+
+  dispatcher_.run_due(unscaled_time_);
 
   physics_accumulator_ += scaled;
   while (physics_accumulator_ + kStepMargin >= kPhysicsStep) {

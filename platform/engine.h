@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/dispatch.h"
 #include "platform/event.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -20,6 +21,12 @@ namespace gb {
 
 class Input;
 class Physics;
+class AdSdk;
+class ConsentSdk;
+class SecondAdSdk;
+class Analytics;
+class RemoteConfigService;
+class NativeBridge;
 struct Template;
 
 // A copyable object definition: the builder adds components and children to a fresh root
@@ -36,9 +43,16 @@ struct SceneEntry {
 };
 
 // Services the engine reaches; the process that owns the engine keeps them alive.
+// The SDKs may be missing: a call that finds none does nothing.
 struct EngineServices {
   Settings* settings = nullptr;
   Application* application = nullptr;
+  AdSdk* ads = nullptr;
+  ConsentSdk* consent = nullptr;
+  SecondAdSdk* second_ads = nullptr;
+  Analytics* analytics = nullptr;
+  RemoteConfigService* remote_config = nullptr;
+  NativeBridge* native_bridge = nullptr;
 };
 
 class Engine {
@@ -57,6 +71,9 @@ class Engine {
   // --- Services ---
   Settings& settings() { return *services_.settings; }
   Application& application() { return *services_.application; }
+  const EngineServices& services() const { return services_; }
+  // SDK answers wait here for the frame loop, which delivers them right after time advances.
+  Dispatcher& dispatcher() { return dispatcher_; }
   Log& log() { return log_; }
   Input& input() { return *input_; }
   Physics& physics() { return *physics_; }
@@ -248,6 +265,7 @@ class Engine {
   int constructing_ = 0;
 
   SequenceScheduler sequences_{&scaled_time_};
+  Dispatcher dispatcher_;
 
   std::vector<ObjectSlot> object_slots_;
   std::vector<std::uint32_t> free_object_slots_;

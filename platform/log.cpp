@@ -20,6 +20,8 @@ std::string_view trace_kind_name(TraceKind kind) {
       return "event";
     case TraceKind::Ad:
       return "ad";
+    case TraceKind::Native:
+      return "native";
   }
   return "?";
 }

@@ -11,7 +11,7 @@
 
 namespace gb {
 
-enum class TraceKind { Info, Error, SceneLoad, StoredWrite, Address, Analytics, Ad };
+enum class TraceKind { Info, Error, SceneLoad, StoredWrite, Address, Analytics, Ad, Native };
 
 struct TraceLine {
   std::uint64_t frame;

@@ -2,6 +2,8 @@
 // On-screen controls: text displays, images with a fill amount, and buttons.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/object.h"
 
@@ -28,6 +30,9 @@ class Button : public Component {
 
   // Binds the press to `operation` of `target` ("vGameController", "Continue").
   void bind(Component& target, std::string operation, std::string argument = {});
+  // A further listener, run after the bound operation; scripts still name the press by its
+  // binding.
+  void add_listener(Component& target, std::string operation);
   // The binding as scripts name it: "vGameController.Continue".
   const std::string& binding() const { return binding_; }
   const std::string& argument() const { return argument_; }
@@ -44,6 +49,7 @@ class Button : public Component {
   std::string operation_;
   std::string argument_;
   std::string binding_;
+  std::vector<std::pair<ComponentRefBase, std::string>> listeners_;
 };
 
 }  // namespace gb

@@ -18,6 +18,8 @@ std::vector<SceneEntry> build_list(const GameContent& content) {
       entry(scenes::kLoading, build_loading),
       entry(scenes::kMainScene, build_main_scene),
       entry(scenes::kLoadingMenu, build_loading_menu),
+      // Not on the game's road: reached only by loading it by name.
+      entry(scenes::kAdTest, build_ad_test),
   };
 }
 

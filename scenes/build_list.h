@@ -19,5 +19,6 @@ void build_level_manager(Engine& engine, const GameContent& content);
 void build_loading(Engine& engine, const GameContent& content);
 void build_main_scene(Engine& engine, const GameContent& content);
 void build_loading_menu(Engine& engine, const GameContent& content);
+void build_ad_test(Engine& engine, const GameContent& content);
 
 }  // namespace gb

@@ -1,9 +1,12 @@
 // "MainMenu": the first scene of a process, with the music that plays through every scene.
+#include "ads/callopenAd.h"
 #include "core/keys.h"
 #include "menus/Handle.h"
 #include "menus/Persistonload_music.h"
 #include "menus/exit_setting.h"
+#include "menus/startup_loading.h"
 #include "platform/audio.h"
+#include "scenes/ad_objects.h"
 #include "scenes/build_list.h"
 #include "scenes/scene_kit.h"
 
@@ -67,9 +70,18 @@ void build_main_menu(Engine& engine, const GameContent& content) {
   make_control(engine, "rate_exit", &canvas, menu, "rate_exit");
   build_rate_dialog(engine, canvas, menu);
   build_quit_dialog(engine, canvas, menu);
-  // The start-up overlay, drawn over everything else.
+  build_ad_start(engine, content, canvas);
+  // The start-up overlay, drawn over everything else: the first-run loading display.
   menu.b_g_img = &make_image(engine, "b_g_img", &canvas).object();
-  menu.loading_img = &make_image(engine, "loading_img", &canvas).object();
+  Image& bar = make_image(engine, "loading_img", &canvas);
+  bar.fill_amount = 0.0f;
+  menu.loading_img = &bar.object();
+  callopenAd& display = menu.b_g_img->add<callopenAd>();
+  display.loading_pannel = menu.b_g_img;
+  display.loading_bar = menu.loading_img;
+  startup_loading& playback = menu.b_g_img->add<startup_loading>();
+  playback.display = &display;
+  playback.bar = &bar;
 }
 
 }  // namespace gb

@@ -11,6 +11,7 @@
 #include "scenes/build_list.h"
 #include "scenes/main_scene_parts.h"
 #include "scenes/scene_kit.h"
+#include "services/DummyAnalyticsEvent.h"
 
 namespace gb {
 
@@ -55,6 +56,7 @@ void build_briefing(Engine& engine, const GameContent& content, MainSceneParts& 
   make_text(engine, "textcomp", &panel);
   briefing.tik = make_sound(engine, "tik", &panel);
   Button& play = make_control(engine, "Play_Btn", &panel, gc, "Continue");
+  play.add_listener(play.object().add<DummyAnalyticsEvent>(), "DummyAnalyticsEvent");
   play.object().set_active(false);
   briefing.Play_Btn = &play.object();
 }
@@ -81,6 +83,7 @@ void build_screens(Engine& engine, MainSceneParts& parts) {
 
   Object& complete = make_object(engine, "canvas_MC", parts.canvas, false);
   gc.canvas_MC = &complete;
+  complete.add<DummyAnalyticsEvent>().on_show = DummyAnalyticsEvent::Moment::Completed;
   gc.Score_Gain = &make_text(engine, "Score_Gain", &complete);
   make_control(engine, "Next_Level", &complete, gc, "Next_Level");
   make_control(engine, "Rate_now", &complete, gc, "Rate_now");
@@ -88,6 +91,7 @@ void build_screens(Engine& engine, MainSceneParts& parts) {
 
   Object& failed = make_object(engine, "canvas_failed", parts.canvas, false);
   gc.canvas_failed = &failed;
+  failed.add<DummyAnalyticsEvent>().on_show = DummyAnalyticsEvent::Moment::Failed;
   gc.Score_failed = &make_text(engine, "Score_failed", &failed);
   make_control(engine, "Restart", &failed, gc, "Restart");
   make_control(engine, "ResetScene", &failed, gc, "ResetScene");

@@ -1,5 +1,6 @@
 #pragma once
 // The application services of a headless run: addresses are recorded, never opened.
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class HeadlessApplication : public Application {
   PlatformKind platform() const override { return platform_; }
   std::string product_name() const override { return product_name_; }
   int random_range(int min, int max_exclusive) override;
+  double local_time() const override { return clock_ ? clock_() : 0.0; }
+  void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
 
   void set_platform(PlatformKind kind) { platform_ = kind; }
   void set_log(Log* log) { log_ = log; }
@@ -30,6 +33,7 @@ class HeadlessApplication : public Application {
   std::mt19937 random_;
   PlatformKind platform_ = PlatformKind::Android;
   bool quit_ = false;
+  std::function<double()> clock_;
   std::vector<std::string> opened_;
 };
 

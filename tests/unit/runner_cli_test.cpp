@@ -77,15 +77,14 @@ TEST_F(RunnerCli, HelpAndUsageErrors) {
 TEST_F(RunnerCli, RunExitStatuses) {
   const std::string pass = script("pass.play", "expect scene MainMenu\n");
   const std::string fail = script("fail.play", "expect scene MainScene\n");
-  const std::string bad = script("bad.play", "ads all nofill\n");
+  const std::string bad = script("bad.play", "ads all sometimes\n");
   const Result ok = gearbots("run " + pass);
   EXPECT_EQ(ok.status, 0);
   EXPECT_NE(ok.output.find("scenarios: 1 passed, 0 failed"), std::string::npos) << ok.output;
   EXPECT_EQ(gearbots("run " + pass + " " + fail).status, 1);
   const Result parse = gearbots("run " + pass + " " + bad);
   EXPECT_EQ(parse.status, 2);
-  EXPECT_NE(parse.output.find("bad.play:1: 'ads' is not available in this build"),
-            std::string::npos)
+  EXPECT_NE(parse.output.find("bad.play:1: 'sometimes' is not fill or nofill"), std::string::npos)
       << parse.output;
 
   const Result fps = gearbots("run --fps 30 --seed 7 --trace " +

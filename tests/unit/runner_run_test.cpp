@@ -50,12 +50,12 @@ TEST(RunnerRun, PassFailAndTheSummary) {
 
 TEST(RunnerRun, MalformedScriptsStopTheRunBeforeAnything) {
   const RunResult r = run({{"good.play", "print timeScale\n"},
-                           {"bad.play", "wait 1\nwait forever\nads banner fill\n"}});
+                           {"bad.play", "wait 1\nwait forever\nads banner sometimes\n"}});
   EXPECT_EQ(r.status, kCannotRun);
   EXPECT_EQ(r.out, "");  // not even the good script ran
   EXPECT_EQ(r.err,
             "bad.play:2: 'forever' is not a duration (seconds, or a number with ms, s, m or h)\n"
-            "bad.play:3: 'ads' is not available in this build\n");
+            "bad.play:3: 'sometimes' is not fill or nofill\n");
 }
 
 TEST(RunnerRun, EachScriptGetsAFreshProcessAndStore) {

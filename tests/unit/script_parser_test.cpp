@@ -180,36 +180,43 @@ TEST(ScriptParser, MalformedLines) {
   for (const Case& c : cases) EXPECT_EQ(parse_error(c.line), c.message) << c.line;
 }
 
-TEST(ScriptParser, PartsNotBuiltAreNamed) {
+TEST(ScriptParser, NetworkAndDeviceCommands) {
   struct Case {
     const char* line;
-    const char* message;
+    bool prepare;
   };
   const Case cases[] = {
-      {"ads banner fill", "'ads' is not available in this build"},
-      {"ads auto off", "'ads' is not available in this build"},
-      {"ad close", "'ad' is not available in this build"},
-      {"remote banner false", "'remote' is not available in this build"},
-      {"consent required", "'consent' is not available in this build"},
-      {"second-network init-fail \"N\" \"T\"", "'second-network' is not available in this build"},
-      {"background", "'background' is not available in this build"},
-      {"foreground", "'foreground' is not available in this build"},
-      {"clock +4h", "'clock' is not available in this build"},
-      {"expect event \"Banner_Showed\"", "'expect event' is not available in this build"},
-      {"expect event-count \"X\" 2", "'expect event-count' is not available in this build"},
-      {"expect banner small shown top", "'expect banner' is not available in this build"},
-      {"expect ad-on-screen rewarded", "'expect ad-on-screen' is not available in this build"},
-      {"expect no-ad-on-screen", "'expect no-ad-on-screen' is not available in this build"},
-      {"wait until no-ad-on-screen within 6", "'no-ad-on-screen' is not available in this build"},
+      {"ads banner fill", true},
+      {"ads interstitial 2 nofill", true},
+      {"ads rewarded-interstitial 3 error \"No connection\"", true},
+      {"ads app-open 1 latency 2s", true},
+      {"ads all latency $timeScale", false},
+      {"ads auto off", true},
+      {"ad close", false},
+      {"ad paid 120 USD", false},
+      {"ad fail-open \"Broken\"", false},
+      {"remote banner false", true},
+      {"remote fail", true},
+      {"consent required", true},
+      {"consent update-error \"Offline\"", true},
+      {"second-network init-fail \"INTERNAL_ERROR\" \"T\"", true},
+      {"background", false},
+      {"clock +4h", true},
+      {"expect event \"Banner_Showed\"", false},
+      {"expect banner small shown top", false},
+      {"expect banner small destroyed", false},
+      {"wait until no-ad-on-screen within 6", false},
+      {"expect notice \"This is a Toast\"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_error(c.line), c.message) << c.line;
-  // Values of parts that are not built are stopped the same way.
-  for (const ValueDef& v : value_table()) {
-    if (v.available()) continue;
-    const std::string name(v.name);
-    EXPECT_EQ(parse_error("print " + name), "value '" + name + "' is not available in this build");
-    EXPECT_EQ(parse_error("kill $" + name), "value '" + name + "' is not available in this build");
+  for (const Case& c : cases) {
+    const std::optional<Command> command = parse_line(c.line);
+    ASSERT_TRUE(command) << c.line;
+    EXPECT_EQ(command->prepare(), c.prepare) << c.line;
   }
+  EXPECT_EQ(parse_error("ads interstitial 4 fill"), "'4' is not one of 1, 2 or 3");
+  EXPECT_EQ(parse_error("ads banner sometimes"), "'sometimes' is not fill or nofill");
+  EXPECT_EQ(parse_error("consent maybe"), "'maybe' is not one of required, not-required or deny");
+  for (const ValueDef& v : value_table()) EXPECT_TRUE(v.available()) << v.name;
 }
 
 TEST(ScriptParser, EveryAvailableFormCanRun) {
@@ -236,13 +243,13 @@ TEST(ScriptParser, ScriptsReportEveryMalformedLine) {
                                 "\n"
                                 "wait 5x\n"
                                 "expect scene MainMenu\r\n"
-                                "ads banner fill\n"
+                                "ads banner sometimes\n"
                                 "frames 2",
                                 errors);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].str(),
             "a.play:4: '5x' is not a duration (seconds, or a number with ms, s, m or h)");
-  EXPECT_EQ(errors[1].str(), "a.play:6: 'ads' is not available in this build");
+  EXPECT_EQ(errors[1].str(), "a.play:6: 'sometimes' is not fill or nofill");
   ASSERT_EQ(s.commands.size(), 3u);
   EXPECT_EQ(s.commands[1].line, 5);
   EXPECT_EQ(s.commands[1].text, "expect scene MainMenu");

@@ -1,0 +1,106 @@
+#include "ads/DemoScript.h"
+
+#include "ads/AdsManager.h"
+#include "ads/AppOpenAdManager.h"
+#include "ads/BackupAdManager.h"
+#include "core/keys.h"
+#include "platform/engine.h"
+
+namespace gb {
+
+namespace {
+
+template <class T>
+T* on_ads_object() {
+  Object* o = engine().find_with_tag(tags::kAdsManager);
+  return o ? o->get<T>() : nullptr;
+}
+
+}  // namespace
+
+bool DemoScript::invoke(std::string_view operation, std::string_view) {
+  using D = DemoScript;
+  return dispatch(*this, operation,
+                  {{"ShowSmallBanner", &D::ShowSmallBanner},
+                   {"ShowBigBanner", &D::ShowBigBanner},
+                   {"HideSmallBanner", &D::HideSmallBanner},
+                   {"HideBigBanner", &D::HideBigBanner},
+                   {"ChangeAdPosition", &D::ChangeAdPosition},
+                   {"DestroyAndShow", &D::DestroyAndShow},
+                   {"StartDestroying", &D::StartDestroying},
+                   {"ShowInterstitialAd", &D::ShowInterstitialAd},
+                   {"ShowRewardedVideo", &D::ShowRewardedVideo},
+                   {"ShowRewardedinterstitial", &D::ShowRewardedinterstitial},
+                   {"ShowBackupAd", &D::ShowBackupAd},
+                   {"ShowRewardedAdBackup", &D::ShowRewardedAdBackup},
+                   {"ShowAppOpenAd", &D::ShowAppOpenAd},
+                   {"CheckIfnotInitilize", &D::CheckIfnotInitilize},
+                   {"RestartScene", &D::RestartScene},
+                   {"Scene_Shift", &D::Scene_Shift}});
+}
+
+void DemoScript::ShowSmallBanner() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->ShowSmallBanner(AdPosition::Top);
+}
+void DemoScript::ShowBigBanner() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->ShowMediumBanner(AdPosition::BottomLeft);
+}
+void DemoScript::HideSmallBanner() {
+  if (AdsManager* ads = on_ads_object<AdsManager>(); ads && ads->SmallBanner)
+    ads->SmallBanner->hide();
+}
+void DemoScript::HideBigBanner() {
+  if (AdsManager* ads = on_ads_object<AdsManager>(); ads && ads->MediumBanner)
+    ads->MediumBanner->hide();
+}
+void DemoScript::ChangeAdPosition() {
+  if (AdsManager* ads = on_ads_object<AdsManager>())
+    ads->ChangeBannerAdPOsition(AdPosition::Bottom);
+}
+void DemoScript::DestroyAndShow() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->DestroyAd();
+}
+void DemoScript::StartDestroying() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->StartBannerChanging();
+}
+void DemoScript::ShowInterstitialAd() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->ShowInterstitialAd();
+}
+void DemoScript::ShowRewardedVideo() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->ShowRewardedAd();
+}
+void DemoScript::ShowRewardedinterstitial() {
+  if (AdsManager* ads = on_ads_object<AdsManager>()) ads->ShowRewardedInterstitialAd("Coins");
+}
+void DemoScript::ShowBackupAd() {
+  if (BackupAdManager* backup = on_ads_object<BackupAdManager>()) backup->ShowInterstitialAd();
+}
+void DemoScript::ShowRewardedAdBackup() {
+  if (BackupAdManager* backup = on_ads_object<BackupAdManager>()) backup->ShowRewardedAd();
+}
+void DemoScript::ShowAppOpenAd() {
+  if (AppOpenAdManager* app_open = on_ads_object<AppOpenAdManager>()) app_open->ShowAppOpenAd();
+}
+
+void DemoScript::CheckIfnotInitilize() {
+  if (!AdsManager::ADSDKINITILIZED()) {
+    if (AdsManager* ads = on_ads_object<AdsManager>()) ads->LoadADs();
+  }
+  if (!BackupAdManager::BackupADINITIALIZED()) {
+    if (BackupAdManager* backup = on_ads_object<BackupAdManager>()) {
+      backup->InitializeAds();
+      backup->LoadInterstitialAd();
+      backup->LoadRewardedAd();
+    }
+  }
+}
+
+void DemoScript::RestartScene() {
+  engine().load_scene(engine().active_scene());
+}
+
+void DemoScript::Scene_Shift() {
+  engine().load_scene("StartMenu");
+}
+
+}  // namespace gb

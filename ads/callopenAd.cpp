@@ -1,0 +1,28 @@
+#include "ads/callopenAd.h"
+
+#include "ads/AppOpenAdManager.h"
+#include "core/keys.h"
+#include "menus/Handle.h"
+#include "platform/engine.h"
+
+namespace gb {
+
+bool callopenAd::invoke(std::string_view operation, std::string_view) {
+  return dispatch(
+      *this, operation,
+      {{"CallOpenAdNow", &callopenAd::CallOpenAdNow}, {"loading_off", &callopenAd::loading_off}});
+}
+
+void callopenAd::CallOpenAdNow() {
+  Object* o = engine().find_with_tag(tags::kAdsManager);
+  if (AppOpenAdManager* app_open = o ? o->get<AppOpenAdManager>() : nullptr)
+    app_open->ShowAppOpenAd();
+}
+
+void callopenAd::loading_off() {
+  set_shown(loading_pannel, false);
+  set_shown(loading_bar, false);
+  Handle::need_bar() = false;
+}
+
+}  // namespace gb

@@ -1,0 +1,39 @@
+#pragma once
+// The second ad network of a headless run: placements fill as the simulated network says;
+// a shown one reports its start at once and its completion after the ad's duration.
+#include <set>
+#include <string>
+
+#include "platform/headless/headless_services.h"
+#include "platform/headless/simulated_network.h"
+#include "platform/sdk/second_ad_sdk.h"
+
+namespace gb {
+
+class HeadlessSecondAdSdk : public SecondAdSdk, public HeadlessService {
+ public:
+  explicit HeadlessSecondAdSdk(const SimulatedNetwork& network) : network_(network) {}
+
+  void initialize(const std::string& game_id, bool test_mode,
+                  ListenerLookup<SecondAdsInitializationListener> listener) override;
+  void load(const std::string& placement, ListenerLookup<SecondAdsLoadListener> listener) override;
+  void show(const std::string& placement, ListenerLookup<SecondAdsShowListener> listener) override;
+
+  // The placement on screen, or nullptr.
+  const std::string* on_screen() const { return on_screen_ ? &*on_screen_ : nullptr; }
+  bool loaded(const std::string& placement) const { return loaded_.contains(placement); }
+  // Ends the ad on screen in that state; false when none is on screen.
+  bool finish(SecondAdsCompletionState state);
+  bool click();
+
+ private:
+  void complete(std::uint64_t serial, SecondAdsCompletionState state);
+
+  const SimulatedNetwork& network_;
+  std::set<std::string> loaded_;
+  std::optional<std::string> on_screen_;
+  ListenerLookup<SecondAdsShowListener> show_listener_;
+  std::uint64_t show_serial_ = 0;
+};
+
+}  // namespace gb

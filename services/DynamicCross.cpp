@@ -1,0 +1,45 @@
+#include "services/DynamicCross.h"
+
+#include "platform/engine.h"
+#include "services/RemoteConfig.h"
+
+namespace gb {
+
+bool DynamicCross::invoke(std::string_view operation, std::string_view argument) {
+  if (operation != "OpenLink") return false;
+  OpenLink(argument);
+  return true;
+}
+
+void DynamicCross::start() {
+  if (!RemoteConfig::switches().CP_small) return;
+  if (FirstShow) {
+    set_shown(First, true);
+    set_shown(Second, false);
+    start_sequence(show_second());
+  } else if (SecondShow) {
+    set_shown(Second, true);
+    set_shown(First, false);
+    start_sequence(show_first());
+  }
+}
+
+Sequence DynamicCross::show_second() {
+  co_await wait_seconds(kTurnSeconds);
+  set_shown(First, false);
+  set_shown(Second, true);
+  start_sequence(show_first());
+}
+
+Sequence DynamicCross::show_first() {
+  co_await wait_seconds(kTurnSeconds);
+  set_shown(First, true);
+  set_shown(Second, false);
+  start_sequence(show_second());
+}
+
+void DynamicCross::OpenLink(std::string_view Link) {
+  engine().application().open_url(Link);
+}
+
+}  // namespace gb

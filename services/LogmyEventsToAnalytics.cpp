@@ -1,0 +1,75 @@
+#include "services/LogmyEventsToAnalytics.h"
+
+#include "ads/AdsManager.h"
+#include "core/keys.h"
+#include "platform/engine.h"
+#include "platform/sdk/analytics.h"
+
+namespace gb {
+
+std::string LogmyEventsToAnalytics::name_five(std::string_view product_name) {
+  std::string out;
+  // A shorter name gives all of it.
+  for (char c : product_name.substr(0, 5))
+    if (c != ' ') out += c;
+  return out;
+}
+
+bool LogmyEventsToAnalytics::invoke(std::string_view operation, std::string_view) {
+  using L = LogmyEventsToAnalytics;
+  return dispatch(*this, operation,
+                  {{"BannerRecieved", &L::BannerRecieved},
+                   {"InterstitialRecieved", &L::InterstitialRecieved},
+                   {"RewardedVideoRecieved", &L::RewardedVideoRecieved},
+                   {"AppOPenAdRecieved", &L::AppOPenAdRecieved},
+                   {"LogEventToAnalyticsOnStart", &L::LogEventToAnalyticsOnStart},
+                   {"LogEventToAnalyticsComplete", &L::LogEventToAnalyticsComplete},
+                   {"LogEventToAnalyticsOnFailed", &L::LogEventToAnalyticsOnFailed}});
+}
+
+void LogmyEventsToAnalytics::start() {
+  NameFive = name_five(engine().application().product_name());
+  adsManager = find_ads_manager();
+  engine().keep_across_loads(object());
+}
+
+void LogmyEventsToAnalytics::send(const std::string& name) {
+  // Without the ad manager there is no telling test mode from production: nothing is sent.
+  const AdsManager* ads = adsManager.get();
+  if (ads == nullptr || ads->EnableTestMode) return;
+  if (Analytics* analytics = engine().services().analytics) analytics->log_event(name, "1", "1");
+}
+
+void LogmyEventsToAnalytics::send_mission(std::string_view suffix) {
+  const std::int32_t mission = engine().settings().get_int(keys::kCurrentLevel, 0);
+  send(NameFive + "_Level_" + std::to_string(mission) + std::string(suffix));
+}
+
+void LogmyEventsToAnalytics::BannerRecieved() {
+  send("Banner_Showed");
+}
+void LogmyEventsToAnalytics::InterstitialRecieved() {
+  send("Interstitial_Showed");
+}
+void LogmyEventsToAnalytics::RewardedVideoRecieved() {
+  send("RewardedAd_Showed");
+}
+void LogmyEventsToAnalytics::AppOPenAdRecieved() {
+  send("AppOpen_Showed");
+}
+void LogmyEventsToAnalytics::LogEventToAnalyticsOnStart() {
+  send_mission("_Started");
+}
+void LogmyEventsToAnalytics::LogEventToAnalyticsComplete() {
+  send_mission("_Completed");
+}
+void LogmyEventsToAnalytics::LogEventToAnalyticsOnFailed() {
+  send_mission("_Failed");
+}
+
+LogmyEventsToAnalytics* find_analytics() {
+  Object* o = engine().find_with_tag(tags::kAnalytics);
+  return o ? o->get<LogmyEventsToAnalytics>() : nullptr;
+}
+
+}  // namespace gb

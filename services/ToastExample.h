@@ -1,0 +1,15 @@
+#pragma once
+// A sample caller of the notice service.
+#include "platform/object.h"
+
+namespace gb {
+
+class ToastExample : public Component {
+ public:
+  std::string_view type_name() const override { return "ToastExample"; }
+  bool invoke(std::string_view operation, std::string_view argument) override;
+
+  void Toast();
+};
+
+}  // namespace gb
