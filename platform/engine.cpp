@@ -456,7 +456,7 @@ void Engine::frame(double dt) {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < update_list_.size(); ++i) {
     Component* c = update_list_[i];
-    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
+    if (!c->started_ || c->update_idle_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->update();
     if (c->skip_ & Component::kUpdate) lists_dirty_ = true;
   }

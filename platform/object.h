@@ -133,9 +133,15 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool removed_ = false;
+  bool update_idle_ = false;
   std::uint8_t skip_ = 0;
 
  protected:
+  // While idle, the frame loop passes over update() without calling it: for a component whose
+  // per-frame step has nothing to do until something wakes it. It keeps its place in the
+  // order, so one woken earlier in a frame still steps in that frame.
+  void set_update_idle(bool idle) { update_idle_ = idle; }
+
   // Dispatches an operation without arguments by name through a table of member functions.
   template <class T>
   static bool dispatch(T& self, std::string_view operation,
