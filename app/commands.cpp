@@ -1,10 +1,9 @@
 #include "app/commands.h"
 
-#include "platform/headless/sqlite_store.h"
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "app/arguments.h"
@@ -75,15 +74,25 @@ Outcome tap(Session& s, const Command& c) {
   const std::string& binding = word(c, "Component.operation");
   std::optional<std::string> argument;
   if (const Word* a = c.args.find("ARG")) argument = text_arg(e, *a);
-  bool bound = false;
-  for (Button* b : e.find_components<Button>()) {
-    if (b->binding() != binding || (argument && b->argument() != *argument)) continue;
-    bound = true;
-    // A finger presses the first one it can; a hidden or disabled control takes nothing.
-    if (b->press()) break;
-  }
-  if (!bound) return {false, false, "no control bound to " + binding_text(binding, argument)};
-  return {};
+  std::vector<Ref<Button>> bound;
+  for (Button* b : e.find_components<Button>())
+    if (b->binding() == binding && (!argument || b->argument() == *argument)) bound.emplace_back(b);
+  if (bound.empty())
+    return {false, false, "no control bound to " + binding_text(binding, argument)};
+  // The finger lands now and the next frame sees it: it presses the first control that takes
+  // the press then; a hidden or disabled control takes nothing.
+  auto taken = std::make_shared<bool>(false);
+  e.input().arrive([bound = std::move(bound), taken] {
+    for (const Ref<Button>& b : bound)
+      if (Button* button = b.get(); button != nullptr && button->press()) {
+        *taken = true;
+        return;
+      }
+  });
+  s.run_frames(1);
+  Outcome o;
+  o.refused = !*taken;
+  return o;
 }
 
 Outcome call(Session& s, const Command& c) {
@@ -105,33 +114,34 @@ Outcome stick(Session& s, const Command& c) {
   const float x = float_arg(s, c, "X"), y = float_arg(s, c, "Y");
   if (x < -1 || x > 1 || y < -1 || y > 1)
     return {false, false, "stick position " + format_number(x) + " " + format_number(y)};
-  s.engine().input().set_stick({x, y});
+  Input& input = s.engine().input();
+  input.arrive([&input, x, y] { input.touch_stick({x, y}); });
   return {};
 }
 
-Outcome hold(Session& s, const Command& c) {
-  s.engine().input().hold(word(c, "INPUT"));
-  return {};
-}
-Outcome release(Session& s, const Command& c) {
-  s.engine().input().release(word(c, "INPUT"));
-  return {};
-}
-Outcome push(Session& s, const Command& c) {
-  s.engine().input().push(word(c, "INPUT"));
+// Device input reaches the game in the next frame's input step.
+template <void (Input::*Change)(std::string_view)>
+Outcome named_input(Session& s, const Command& c) {
+  Input& input = s.engine().input();
+  input.arrive([&input, name = word(c, "INPUT")] { (input.*Change)(name); });
   return {};
 }
 
 Outcome pointer_down(Session& s, const Command& c) {
-  s.engine().input().pointer_press({float_arg(s, c, "X"), float_arg(s, c, "Y")});
+  Input& input = s.engine().input();
+  const Vec2 at{float_arg(s, c, "X"), float_arg(s, c, "Y")};
+  input.arrive([&input, at] { input.pointer_press(at); });
   return {};
 }
 Outcome pointer_move(Session& s, const Command& c) {
-  s.engine().input().pointer_move({float_arg(s, c, "X"), float_arg(s, c, "Y")});
+  Input& input = s.engine().input();
+  const Vec2 to{float_arg(s, c, "X"), float_arg(s, c, "Y")};
+  input.arrive([&input, to] { input.pointer_move(to); });
   return {};
 }
 Outcome pointer_up(Session& s, const Command&) {
-  s.engine().input().pointer_release();
+  Input& input = s.engine().input();
+  input.arrive([&input] { input.pointer_release(); });
   return {};
 }
 
@@ -189,8 +199,15 @@ Outcome move(Session& s, const Command& c) {
 }
 
 Outcome load(Session& s, const Command& c) {
-  s.engine().load_scene(word(c, "SCENE"));
-  return {};
+  Engine& e = s.engine();
+  const std::string& name = word(c, "SCENE");
+  e.load_scene(name);  // an unknown name writes the game's error line
+  std::string scenes;
+  for (const SceneEntry& entry : e.build_list()) {
+    if (entry.name == name) return {};
+    scenes += (scenes.empty() ? "" : ", ") + entry.name;
+  }
+  return {false, false, "no scene named " + name + " in the build list (" + scenes + ")"};
 }
 
 Outcome set_stored(Session& s, const Command& c) {
@@ -238,6 +255,12 @@ Outcome print_text(Session& s, const Command& c) {
   return {};
 }
 
+Outcome print_position(Session& s, const Command& c) {
+  const std::string& path = word(c, "OBJECT");
+  s.out() << path << " = " << format_vector(object_at(s.engine(), path).position()) << '\n';
+  return {};
+}
+
 const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"wait", wait},
     {"frames", frames},
@@ -245,9 +268,9 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"tap", tap},
     {"call", call},
     {"stick", stick},
-    {"hold", hold},
-    {"release", release},
-    {"push", push},
+    {"hold", named_input<&Input::hold>},
+    {"release", named_input<&Input::release>},
+    {"push", named_input<&Input::push>},
     {"pointer down", pointer_down},
     {"pointer move", pointer_move},
     {"pointer up", pointer_up},
@@ -266,6 +289,7 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"mark", mark},
     {"print", print_value},
     {"print text", print_text},
+    {"print position", print_position},
 };
 
 Handler handler(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/line_reader.h"
 #include "app/session.h"
 #include "content/game_content.h"
 #include "platform/headless/store.h"
@@ -18,7 +19,8 @@ struct PlayOptions {
   std::optional<std::filesystem::path> record;  // a script that replays the session
   std::uint32_t seed = 0;
   int fps = 60;
-  bool prompt = false;  // print "> " before each line (at a terminal)
+  bool prompt = false;    // print "> " before each line (at a terminal)
+  bool terminal = false;  // standard input is a terminal: lines are edited there, with history
 };
 
 // A console session runs for as long as someone plays: it keeps the newest trace lines only,
@@ -29,8 +31,12 @@ inline constexpr std::size_t kPlayKeptLines = 100'000;
 int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options);
 
 // Plays on an open store until `quit` or the end of input. Commands that change the world are
-// followed by one frame, so their effect shows in the state; `record` (if any) receives every
-// command that ran, those frames included, as a script that replays to the same state.
+// followed by one frame (and one more after a scene load, so the new scene has started), so
+// their effect shows in the state. `record` (if any) receives what every command did, as a
+// script that replays to the same state and ends with the checks of that state.
+void play_session(LineReader& lines, std::ostream& out, Store& store, const GameContent& content,
+                  const PlayOptions& options, std::ostream* record);
+// The same, reading lines from a stream.
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,
                   const PlayOptions& options, std::ostream* record);
 

@@ -18,6 +18,14 @@ bool numbers_equal(double a, double b) {
   return std::fabs(a - b) <= tolerance;
 }
 
+std::string format_vector(Vec3 v) {
+  const auto axis = [](float a) {
+    const double rounded = std::round(static_cast<double>(a) * 1e6) / 1e6;
+    return format_number(rounded == 0 ? 0.0 : rounded);  // no "-0"
+  };
+  return "(" + axis(v.x) + ", " + axis(v.y) + ", " + axis(v.z) + ")";
+}
+
 namespace {
 
 Check held_if(bool held, std::string got) {
@@ -119,6 +127,57 @@ Check named(Session& s, const Args& a) {
     if (!o->removed() && o->active_in_hierarchy() && o->name() == name) ++n;
   return held_if(n == count_arg(s.engine(), a.at("N")),
                  std::to_string(n) + " active objects named " + name);
+}
+
+Check gone(Session& s, const Args& a) {
+  const Object* o = s.engine().find_path(word(a, "OBJECT"));
+  if (o == nullptr) return {true, {}};
+  return {false, word(a, "OBJECT") + (o->active_in_hierarchy() ? " shown" : " hidden")};
+}
+
+Vec3 vector_arg(Session& s, const Args& a) {
+  const auto axis = [&](std::string_view name) {
+    return static_cast<float>(number_arg(s.engine(), a.at(name)));
+  };
+  return {axis("X"), axis("Y"), axis("Z")};
+}
+
+double tolerance_arg(Session& s, const Args& a) {
+  const double tol = a.has("TOL") ? number_arg(s.engine(), a.at("TOL")) : 0.001;
+  if (!(tol >= 0)) throw Unmet("tolerance " + format_number(tol) + " is negative");
+  return tol;
+}
+
+bool within(Vec3 got, Vec3 expected, double tol) {
+  // A hair more than the tolerance absorbs the float error of decimal positions.
+  const double t = tol + 1e-6;
+  return std::fabs(got.x - expected.x) <= t && std::fabs(got.y - expected.y) <= t &&
+         std::fabs(got.z - expected.z) <= t;
+}
+
+Check position(Session& s, const Args& a) {
+  const Vec3 got = object_at(s.engine(), word(a, "OBJECT")).position();
+  return held_if(within(got, vector_arg(s, a), tolerance_arg(s, a)), "at " + format_vector(got));
+}
+
+Check facing(Session& s, const Args& a) {
+  const Vec3 got = object_at(s.engine(), word(a, "OBJECT")).forward();
+  const Vec3 direction = vector_arg(s, a);
+  const float length = direction.length();
+  if (!(length > 0)) throw Unmet(format_vector(direction) + " is not a direction");
+  return held_if(within(got, direction * (1.0f / length), tolerance_arg(s, a)),
+                 "facing " + format_vector(got));
+}
+
+Check enabled(Session& s, const Args& a) {
+  const std::string& path = word(a, "OBJECT");
+  const std::string& type = word(a, "COMPONENT");
+  for (const auto& c : object_at(s.engine(), path).components()) {
+    if (c->type_name() != type) continue;
+    return held_if(c->enabled() == (word(a, "ANSWER") == "yes"),
+                   type + (c->enabled() ? " enabled" : " disabled"));
+  }
+  throw Unmet(path + " has no " + type);
 }
 
 // --- Values ---
@@ -235,7 +294,9 @@ const std::unordered_map<std::string_view, Evaluator> kEvaluators = {
     {"anim", anim},           {"anim-bool", anim_bool},
     {"trigger", trigger},     {"playing", playing},
     {"quit", quit},           {"count", count},
-    {"named", named},
+    {"named", named},         {"gone", gone},
+    {"position", position},   {"facing", facing},
+    {"enabled", enabled},
 };
 
 Evaluator evaluator(std::string_view name) {

@@ -20,6 +20,9 @@ Check evaluate(Session& session, const Expectation& expectation);
 // Whether this build can evaluate the expectation form of that name.
 bool can_evaluate(std::string_view name);
 
+// "(X, Y, Z)", each to the nearest millionth, so float noise does not show (1, not 0.9999999).
+std::string format_vector(Vec3 v);
+
 // Numbers compare equal within 0.000001 of the larger, and at least 0.0000001.
 bool numbers_equal(double a, double b);
 

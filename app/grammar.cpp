@@ -281,6 +281,25 @@ Error check_value_expectation(const Args& args) {
   return std::nullopt;
 }
 
+// `expect position|facing OBJECT X Y Z [TOL]`: a tolerance is not negative; a direction is
+// not the zero vector.
+Error check_tolerance(const Args& args) {
+  if (const Word* tol = args.find("TOL");
+      tol && !variable_name(*tol) && *parse_number(tol->text) < 0)
+    return quoted_name(tol->text) + " is a negative tolerance";
+  return std::nullopt;
+}
+
+Error check_direction(const Args& args) {
+  bool zero = true;
+  for (std::string_view axis : {"X", "Y", "Z"}) {
+    const Word& w = args.at(axis);
+    zero = zero && !variable_name(w) && *parse_number(w.text) == 0;
+  }
+  if (zero) return std::string("(0, 0, 0) is not a direction");
+  return check_tolerance(args);
+}
+
 // --- The tables ---
 
 #define AD_SLOT_KINDS "interstitial|rewarded|rewarded-interstitial|app-open"
@@ -337,6 +356,7 @@ const std::vector<Form> kCommands = {
     {.keywords = "mark", .patterns = {""}},
     {.keywords = "print", .patterns = {"NAME:value"}},
     {.keywords = "print text", .patterns = {"OBJECT"}},
+    {.keywords = "print position", .patterns = {"OBJECT"}},
 };
 
 const std::vector<Form> kExpectations = {
@@ -363,6 +383,14 @@ const std::vector<Form> kExpectations = {
     {.keywords = "quit", .patterns = {""}},
     {.keywords = "count", .patterns = {"TAG N:count"}},
     {.keywords = "named", .patterns = {"NAME N:count"}},
+    {.keywords = "gone", .patterns = {"OBJECT"}},
+    {.keywords = "position",
+     .patterns = {"OBJECT X:number Y:number Z:number [TOL:number]"},
+     .check = check_tolerance},
+    {.keywords = "facing",
+     .patterns = {"OBJECT X:number Y:number Z:number [TOL:number]"},
+     .check = check_direction},
+    {.keywords = "enabled", .patterns = {"OBJECT COMPONENT ANSWER:yes|no"}},
     {.keywords = "event", .patterns = {"NAME"}},
     {.keywords = "event-count", .patterns = {"NAME N:count"}},
     {.keywords = "notice", .patterns = {"TEXT"}},

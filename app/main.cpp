@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string_view>
 
 #include "app/console.h"
 #include "app/runner.h"
@@ -55,6 +56,16 @@ void add_scene(CLI::App& app, Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A mistyped subcommand is named, with the ones there are.
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string_view first = argv[1];
+    if (first != "run" && first != "play" && first != "scene") {
+      std::cerr << "gearbots: '" << first
+                << "' is not a subcommand; the subcommands are run, play and scene "
+                   "(gearbots --help)\n";
+      return kUsageError;
+    }
+  }
   CLI::App app{"gearbots: the game, headless - scenario runner, console and scene inspector"};
   app.require_subcommand(1, 1);
   Arguments a;
@@ -69,7 +80,7 @@ int main(int argc, char** argv) {
   }
   if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, std::cout, std::cerr);
   if (app.got_subcommand("play")) {
-    a.play.prompt = isatty(STDIN_FILENO) != 0;
+    a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play(std::cin, std::cout, std::cerr, a.play);
   }
   return gb::print_scene(a.scene, std::cout, std::cerr);

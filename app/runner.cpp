@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/output_paths.h"
 #include "app/session.h"
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
@@ -21,7 +22,13 @@ std::string failure_line(const Script& script, const Command& c, const std::stri
 bool parse_all(const std::vector<ScriptSource>& sources, std::vector<Script>& scripts,
                std::ostream& err) {
   std::vector<ParseError> errors;
-  for (const ScriptSource& s : sources) scripts.push_back(parse_script(s.name, s.text, errors));
+  for (const ScriptSource& s : sources) {
+    const std::size_t before = errors.size();
+    scripts.push_back(parse_script(s.name, s.text, errors));
+    // An empty or cut-off file must never pass.
+    if (scripts.back().commands.empty() && errors.size() == before)
+      errors.push_back({s.name, 1, "the script has no command"});
+  }
   for (const ParseError& e : errors) err << e.str() << '\n';
   return errors.empty();
 }
@@ -45,6 +52,7 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
   ScriptResult result{script.name, true, 0, {}, 0};
   Session session(store, content, out, {options.seed, options.fps, options.trace});
   for (const Command& c : script.commands) {
+    session.trace_command(script.name + ":" + std::to_string(c.line), c.text);
     const Outcome o = execute(session, c);
     if (!o.ok) {
       result.passed = false;
@@ -93,8 +101,10 @@ int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& opti
 
 int run_files(const std::vector<std::filesystem::path>& files, const RunOptions& options,
               std::ostream& out, std::ostream& err) {
-  std::vector<ScriptSource> sources;
   bool readable = true;
+  if (options.store && !output_path_usable(*options.store, "--store", err)) readable = false;
+  if (options.junit && !output_path_usable(*options.junit, "--junit", err)) readable = false;
+  std::vector<ScriptSource> sources;
   for (const std::filesystem::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     std::ostringstream text;

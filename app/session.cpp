@@ -7,15 +7,22 @@
 
 namespace gb {
 
+namespace {
+std::string stamp(std::uint64_t frame, double unscaled_time) {
+  char out[64];
+  std::snprintf(out, sizeof out, "[frame %llu t=%.3f] ", static_cast<unsigned long long>(frame),
+                unscaled_time);
+  return out;
+}
+}  // namespace
+
 std::string format_trace_line(const TraceLine& line) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "[frame %llu t=%.3f] ",
-                static_cast<unsigned long long>(line.frame), line.unscaled_time);
   std::string_view text = line.text;
   // The address is the whole news of an "open" line.
   constexpr std::string_view kOpen = "Open address: ";
   if (line.kind == TraceKind::Address && text.starts_with(kOpen)) text.remove_prefix(kOpen.size());
-  return stamp + std::string(trace_kind_name(line.kind)) + " " + std::string(text);
+  return stamp(line.frame, line.unscaled_time) + std::string(trace_kind_name(line.kind)) + " " +
+         std::string(text);
 }
 
 Session::Session(Store& store, const GameContent& content, std::ostream& out,
@@ -54,6 +61,14 @@ GameProcess& Session::process() {
 
 void Session::print(const TraceLine& line) {
   out_ << format_trace_line(line) << '\n';
+}
+
+void Session::trace_command(std::string_view where, std::string_view text) {
+  if (!options_.trace) return;
+  const bool running = started();
+  out_ << stamp(running ? process_->engine().frame_count() : 0,
+                running ? process_->engine().unscaled_time() : 0.0)
+       << "cmd " << where << ' ' << text << '\n';
 }
 
 void Session::record_before_start(TraceKind kind, std::string text) {

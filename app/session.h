@@ -59,6 +59,11 @@ class Session {
   bool has_quit() const;
   // Real seconds of every frame run so far, over every process.
   double game_seconds() const { return static_cast<double>(frames_run_) * frame_seconds(); }
+  std::uint64_t frames_run() const { return frames_run_; }
+
+  // With tracing on, prints "[frame F t=T] cmd SCRIPT:LINE text" before a command runs, so
+  // the trace lines that follow read against the script.
+  void trace_command(std::string_view where, std::string_view text);
 
   // --- What happened ---
   // Every trace line of every process of this session, in order (the newest `kept_lines`).

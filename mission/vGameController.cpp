@@ -1,5 +1,7 @@
 #include "mission/vGameController.h"
 
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "core/coins.h"
 #include "core/keys.h"
@@ -150,7 +152,9 @@ void vGameController::late_update() {
 void vGameController::refresh_health_bar() {
   Image* bar = health_Bar_F.get();
   if (bar == nullptr || !Player) return;
-  if (auto* hero = player_controller_.on(Player)) bar->fill_amount = hero->current_health / 100.0f;
+  // A fixed scale of 100: a hero with more health shows a full bar, never an overfull one.
+  if (auto* hero = player_controller_.on(Player))
+    bar->fill_amount = std::clamp(hero->current_health / 100.0f, 0.0f, 1.0f);
 }
 
 bool vGameController::needs_key(int mission) {
@@ -344,6 +348,9 @@ void vGameController::Next_Level() {
 
 void vGameController::ResetScene() {
   show_interstitial();
+  // Reset from the pause screen would otherwise reload the mission at the paused time scale,
+  // where its briefing never ends.
+  engine().set_time_scale(1.0f);
   engine().load_scene(engine().active_scene());
 }
 

@@ -446,11 +446,20 @@ void Engine::frame(double dt) {
 
   dispatcher_.run_due(unscaled_time_);
 
+  // A component starts before whichever of its steps comes first, so starts run again
+  // before each pass for the components woken since the last one.
+  run_starts();
   physics_accumulator_ += scaled;
   while (physics_accumulator_ + kStepMargin >= kPhysicsStep) {
     physics_accumulator_ -= kPhysicsStep;
+    run_starts();
     run_physics_step();
   }
+
+  // What a finger did since the last frame is seen after this frame's physics, the way a
+  // device delivers it: a control switched off by a physics step refuses the press.
+  run_starts();
+  input_->deliver();
 
   run_starts();
   if (lists_dirty_) rebuild_lists();
@@ -463,6 +472,7 @@ void Engine::frame(double dt) {
 
   sequences_.resume_due();
 
+  run_starts();
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < late_update_list_.size(); ++i) {
     Component* c = late_update_list_[i];

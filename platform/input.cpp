@@ -131,6 +131,38 @@ void Input::pointer_release() {
   pointer_.held = false;
 }
 
+void Input::touch_stick(Vec2 reading) {
+  const Vec2 v{stick_axis(reading.x), stick_axis(reading.y)};
+  if (v.x == 0 && v.y == 0) {
+    finger_on_stick_.reset();
+    stick_ = {};
+  } else {
+    finger_on_stick_ = v;
+  }
+}
+
+void Input::add_stick_control(Component& control) {
+  // Those of scenes left behind go, so the list stays as long as one scene's.
+  std::erase_if(stick_controls_, [](const ComponentRefBase& r) { return !r; });
+  stick_controls_.emplace_back(&control);
+}
+
+bool Input::stick_control_shown() {
+  std::erase_if(stick_controls_, [](const ComponentRefBase& r) { return !r; });
+  return std::any_of(stick_controls_.begin(), stick_controls_.end(), [](const ComponentRefBase& r) {
+    return r.get_base()->object().active_in_hierarchy();
+  });
+}
+
+void Input::deliver() {
+  // A delivery may queue another (a press that taps again): that one waits for the next frame.
+  delivering_.clear();
+  delivering_.swap(arrivals_);
+  for (const auto& delivery : delivering_) delivery();
+  delivering_.clear();
+  if (finger_on_stick_) stick_ = stick_control_shown() ? *finger_on_stick_ : Vec2{};
+}
+
 void Input::end_frame() {
   // A pushed control is released here and stays listed, for its release edge to be cleared
   // at the end of the next frame.
@@ -150,6 +182,10 @@ void Input::end_frame() {
   listed_.resize(kept);
   pointer_.down = false;
   pointer_.up = false;
+}
+
+void TouchStick::awake() {
+  engine().input().add_stick_control(*this);
 }
 
 bool TouchInput::invoke(std::string_view operation, std::string_view argument) {

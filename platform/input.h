@@ -5,6 +5,7 @@
 // its bindings: a keyboard key, a gamepad button or an on-screen touch control.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,7 +87,18 @@ class Input {
   void pointer_move(Vec2 to) { pointer_.position = to; }
   void pointer_release();
 
-  // Called by the engine when a frame ends: this frame's edges are gone.
+  // Touches and presses that arrive between frames wait here; the engine's input step
+  // delivers them in the order they came, after that frame's physics steps.
+  void arrive(std::function<void()> delivery) { arrivals_.push_back(std::move(delivery)); }
+  // A finger on the on-screen joystick at a reading; {0, 0} lets go. While a finger is on it
+  // the stick reads the finger if a joystick control is shown, and rest while none is.
+  void touch_stick(Vec2 reading);
+  // An on-screen joystick: it takes the finger while its object is shown.
+  void add_stick_control(Component& control);
+
+  // Called by the engine: the input step of a frame, and the end of a frame (this frame's
+  // edges are gone).
+  void deliver();
   void end_frame();
 
  private:
@@ -119,12 +131,25 @@ class Input {
   // pointers stay good for the life of this input system.
   const NamedInput::Resolved& resolve(const NamedInput& input) const;
 
+  bool stick_control_shown();
+
   std::uint64_t serial_;  // tells the resolutions of two input systems apart
   Vec2 stick_;
+  std::vector<std::function<void()>> arrivals_;
+  std::vector<std::function<void()>> delivering_;
+  std::optional<Vec2> finger_on_stick_;
+  std::vector<ComponentRefBase> stick_controls_;
   mutable Buttons buttons_;
   mutable Buttons controls_[kDevices];
   std::vector<Button*> listed_;
   Pointer pointer_;
+};
+
+// The on-screen movement joystick: a finger's stick reading counts only while it is shown.
+class TouchStick : public Component {
+ public:
+  std::string_view type_name() const override { return "TouchStick"; }
+  void awake() override;
 };
 
 // An on-screen touch control: a button bound to `push` with the control's touch name as its

@@ -34,7 +34,7 @@ class TraceLines {
     using difference_type = std::ptrdiff_t;
     using reference = const TraceLine&;
     using pointer = const TraceLine*;
-    using iterator_category = std::forward_iterator_tag;
+    using iterator_category = std::bidirectional_iterator_tag;
 
     const_iterator() = default;
     reference operator*() const { return lines_->at(position_); }
@@ -46,6 +46,15 @@ class TraceLines {
     const_iterator operator++(int) {
       const_iterator old = *this;
       ++position_;
+      return old;
+    }
+    const_iterator& operator--() {
+      --position_;
+      return *this;
+    }
+    const_iterator operator--(int) {
+      const_iterator old = *this;
+      --position_;
       return old;
     }
     bool operator==(const const_iterator& o) const { return position_ == o.position_; }
@@ -78,6 +87,8 @@ class TraceLines {
   const TraceLine& back() const { return at(end_position() - 1); }
   const_iterator begin() const { return {this, dropped_}; }
   const_iterator end() const { return {this, end_position()}; }
+  std::reverse_iterator<const_iterator> rbegin() const { return std::make_reverse_iterator(end()); }
+  std::reverse_iterator<const_iterator> rend() const { return std::make_reverse_iterator(begin()); }
 
  private:
   static constexpr std::size_t kBlock = 256;

@@ -6,6 +6,7 @@
 #include "mission/vGameController.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "robot/robot_hero.h"
 #include "scenes/build_list.h"
@@ -67,8 +68,11 @@ void build_controls(Engine& engine, MainSceneParts& parts) {
   for (std::string_view tag : {tags::kJoy1, tags::kJoy2, tags::kJoyi}) {
     Image& joy = make_image(engine, std::string(tag), parts.mobile_control);
     joy.object().set_tag(tag);
+    // The movement stick takes a finger only while the hero's controls are shown.
+    if (tag == tags::kJoy1) joy.object().add<TouchStick>();
   }
   parts.bike_canvas = &make_object(engine, "bike_canvas", parts.canvas, false);
+  parts.bike_canvas->add<TouchStick>();
   parts.controller->bike_canvas = parts.bike_canvas;
 }
 

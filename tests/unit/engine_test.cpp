@@ -37,8 +37,8 @@ TEST(Engine, FrameOrder) {
     engine.create("probe").add<Probe>().out = &calls;
   }
   EXPECT_EQ(calls, std::vector<std::string>{"awake"});
-  engine.frame(0.02);  // a component steps physics only once it has started
-  EXPECT_EQ(calls, (std::vector<std::string>{"awake", "start", "update", "late"}));
+  engine.frame(0.02);  // a component starts before its first physics step
+  EXPECT_EQ(calls, (std::vector<std::string>{"awake", "start", "fixed", "update", "late"}));
   calls.clear();
   engine.frame(0.02);
   EXPECT_EQ(calls, (std::vector<std::string>{"fixed", "update", "late"}));
@@ -165,17 +165,19 @@ TEST_F(EngineTest, OneFrameRunsEveryStepInItsOrder) {
   EXPECT_EQ(journal, (Journal{"build First", "loaded First", "a.awake", "b.awake"}));
 
   journal.clear();
-  engine.frame(0.02);  // starts come before the first updates
-  EXPECT_EQ(journal, (Journal{"a.start", "a.seq waits", "b.start", "a.update", "b.update", "a.late",
-                              "b.late"}));
+  engine.input().arrive([this] { journal.push_back("input"); });
+  engine.frame(0.02);  // starts come before the first physics step; input after physics
+  EXPECT_EQ(journal, (Journal{"a.start", "a.seq waits", "b.start", "a.fixed", "b.fixed", "input",
+                              "a.update", "b.update", "a.late", "b.late"}));
 
   journal.clear();
   engine.physics().collide(*engine.find("a"), *engine.find("b"));
+  engine.input().arrive([this] { journal.push_back("input"); });
   engine.frame(0.04);  // two physics steps; the contact comes after the first step's callbacks
   EXPECT_EQ(journal,
-            (Journal{"a.fixed", "b.fixed", "a.hit b", "b.hit a", "a.fixed", "b.fixed", "a.update",
-                     "b.update", "a.seq resumes", "a.late", "b.late", "a.end-of-frame", "b.destroy",
-                     "a.destroy", "build Second", "c.awake", "loaded Second"}));
+            (Journal{"a.fixed", "b.fixed", "a.hit b", "b.hit a", "a.fixed", "b.fixed", "input",
+                     "a.update", "b.update", "a.seq resumes", "a.late", "b.late", "a.end-of-frame",
+                     "b.destroy", "a.destroy", "build Second", "c.awake", "loaded Second"}));
   EXPECT_FALSE(b_ref);
   EXPECT_EQ(engine.active_scene(), "Second");
   EXPECT_EQ(engine.find("a"), nullptr);
@@ -185,18 +187,53 @@ TEST_F(EngineTest, OneFrameRunsEveryStepInItsOrder) {
   EXPECT_EQ(journal, (Journal{"c.start", "c.update", "c.late"}));
 }
 
-TEST_F(EngineTest, ObjectMadeDuringAnUpdateStartsInTheNextFrame) {
+TEST_F(EngineTest, ObjectMadeDuringAnUpdateStartsBeforeTheLateSteps) {
   Recorder& maker = recorder("maker");
   maker.on_update = [this](Recorder&) {
     if (engine.frame_count() == 1) recorder("made");
   };
   frames(1, 0.005);  // short frames: no physics step
-  EXPECT_EQ(journal,
-            (Journal{"maker.awake", "maker.start", "maker.update", "made.awake", "maker.late"}));
+  EXPECT_EQ(journal, (Journal{"maker.awake", "maker.start", "maker.update", "made.awake",
+                              "made.start", "maker.late", "made.late"}));
   journal.clear();
   frames(1, 0.005);
+  EXPECT_EQ(journal, (Journal{"maker.update", "made.update", "maker.late", "made.late"}));
+}
+
+// Woken by a late step in frame F, a component takes part in the first physics step of F + 1.
+TEST_F(EngineTest, ComponentWokenLateStepsPhysicsInTheNextFrame) {
+  Object& hidden = engine.create("hidden");
+  hidden.set_active(false);
+  hidden.add<Recorder>("woken", &journal);
+  frames(1, 0.02);
+  hidden.set_active(true);  // between frames, as a late step or a sequence would
+  journal.clear();
+  frames(1, 0.02);
+  EXPECT_EQ(journal, (Journal{"woken.start", "woken.fixed", "woken.update", "woken.late"}));
+}
+
+// Woken during a physics step, a component starts before the next step of the same frame.
+TEST_F(EngineTest, ComponentWokenInAPhysicsStepStartsBeforeTheNextStep) {
+  Object& hidden = engine.create("hidden");
+  hidden.set_active(false);
+  hidden.add<Recorder>("woken", &journal);
+  recorder("shower");
+  frames(1, 0.005);
+  ObjectRef target(&hidden);
+  struct Waker : Component {
+    std::string_view type_name() const override { return "Waker"; }
+    ObjectRef target;
+    void fixed_update() override {
+      if (Object* o = target.get(); o && !o->active_self()) o->set_active(true);
+    }
+  };
+  engine.create("waker").add<Waker>().target = target;
+  frames(1, 0.005);  // the waker starts
+  journal.clear();
+  frames(1, 0.04);  // two steps: the first wakes, the second already has the woken one
   EXPECT_EQ(journal,
-            (Journal{"made.start", "maker.update", "made.update", "maker.late", "made.late"}));
+            (Journal{"shower.fixed", "woken.awake", "woken.start", "woken.fixed", "shower.fixed",
+                     "woken.update", "shower.update", "woken.late", "shower.late"}));
 }
 
 TEST_F(EngineTest, ConstructionWakesComponentsAddedToOlderObjectsToo) {

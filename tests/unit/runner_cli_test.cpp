@@ -116,6 +116,43 @@ TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
+// Output files are checked before anything runs: nothing is printed as passed, nothing is made.
+TEST_F(RunnerCli, OutputPathsAreRefusedByNameBeforeAnythingRuns) {
+  const std::string pass = script("pass.play", "expect scene MainMenu\n");
+  const std::string missing = (dir / "no-such-folder" / "out").string();
+  const std::string folder = dir.string();
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"run --junit '" + folder + "' " + pass, "--junit " + folder + " is a folder, not a file"},
+      {"run --junit '" + missing + "' " + pass,
+       "--junit " + missing + ": there is no folder " + (dir / "no-such-folder").string()},
+      {"run --store '" + missing + "' " + pass, "--store " + missing + ": there is no folder"},
+      {"run --store '" + folder + "' " + pass, "--store " + folder + " is a folder"},
+      {"play --store '" + missing + "'", "--store " + missing + ": there is no folder"},
+      {"play --record '" + folder + "'", "--record " + folder + " is a folder"},
+      {"play --record '" + missing + "'", "--record " + missing + ": there is no folder"},
+  };
+  for (const Case& c : cases) {
+    const Result r = gearbots(c.arguments, "expect scene MainMenu\n");
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_NE(r.output.find("gearbots: " + c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("PASS"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("scene MainMenu"), std::string::npos) << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+}
+
+TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheThree) {
+  const Result r = gearbots("rn tests/scenarios/runner/syntax.play");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output,
+            "gearbots: 'rn' is not a subcommand; the subcommands are run, play and scene "
+            "(gearbots --help)\n");
+}
+
 TEST_F(RunnerCli, PlayAndScene) {
   const Result play = gearbots("play --store '" + (dir / "play.db").string() + "' --record '" +
                                    (dir / "rec.play").string() + "'",

@@ -234,22 +234,55 @@ TEST_F(RunnerCommands, TouchesGoThroughThePhysicsStep) {
   EXPECT_EQ(failed("enter probe_nowhere"), "no object named probe_nowhere");
 }
 
-TEST_F(RunnerCommands, InputCommands) {
-  ok("stick 0.5 -1");
-  EXPECT_EQ(engine().input().stick().x, 0.5f);
-  EXPECT_EQ(engine().input().stick().y, -1.0f);
+// Device input arrives between frames and reaches the game in the next frame's input step.
+TEST_F(RunnerCommands, InputCommandsArriveInTheNextFrame) {
+  Input& input = engine().input();
   ok("hold jump");
-  EXPECT_TRUE(engine().input().held("jump"));
+  EXPECT_FALSE(input.held("jump"));
+  ok("frames 1");
+  EXPECT_TRUE(input.held("jump"));
   ok("release jump");
-  EXPECT_FALSE(engine().input().held("jump"));
+  EXPECT_TRUE(input.held("jump"));
+  ok("frames 1");
+  EXPECT_FALSE(input.held("jump"));
   ok("push attack");
-  EXPECT_TRUE(engine().input().pressed("attack"));
+  ok("frames 1");
+  EXPECT_TRUE(input.released("attack"));  // down for that one frame
   ok("pointer down 10 20");
-  EXPECT_TRUE(engine().input().pointer_held());
   ok("pointer move 30 40");
-  EXPECT_EQ(engine().input().pointer_position().x, 30.0f);
+  EXPECT_FALSE(input.pointer_held());
+  ok("frames 1");
+  EXPECT_TRUE(input.pointer_held());
+  EXPECT_EQ(input.pointer_position().x, 30.0f);
   ok("pointer up");
-  EXPECT_FALSE(engine().input().pointer_held());
+  ok("frames 1");
+  EXPECT_FALSE(input.pointer_held());
+}
+
+// The stick follows the finger only while an on-screen joystick is shown.
+TEST_F(RunnerCommands, StickReadsRestWhileTheJoystickIsHidden) {
+  Object& joystick = make("probe_joystick");
+  joystick.add<TouchStick>();
+  Input& input = engine().input();
+  ok("stick 0.5 -1");
+  EXPECT_EQ(input.stick().x, 0.0f);  // not before the next frame
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.5f);
+  EXPECT_EQ(input.stick().y, -1.0f);
+  joystick.set_active(false);
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.0f);
+  EXPECT_EQ(input.stick().y, 0.0f);
+  joystick.set_active(true);
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.5f);
+  ok("stick 0 0");
+  ok("frames 1");
+  EXPECT_EQ(input.stick().y, 0.0f);
+  engine().remove_now(joystick);
+  ok("stick 1 1");
+  ok("frames 1");
+  EXPECT_EQ(input.stick().x, 0.0f);  // no joystick at all takes no finger either
 }
 
 TEST_F(RunnerCommands, ExpectationsOnObjects) {
@@ -308,6 +341,52 @@ TEST_F(RunnerCommands, ExpectationsOnObjects) {
   ok("expect hidden label");
   ok("expect named label 0");                               // only active objects count
   EXPECT_EQ(failed("expect shown label"), "label hidden");  // found by path though inactive
+}
+
+// Where an object is, which way it faces, whether a component runs, and whether it is gone.
+TEST_F(RunnerCommands, PlacesDirectionsComponentsAndRemovedObjects) {
+  Object& base = make("probe_base");
+  base.set_position({1, 0, 2});
+  base.set_rotation(Quat::angle_axis(90, kUp));  // facing +x
+  Object& arm = make("arm", &base);
+  arm.set_local_position({0, 0, 3});  // 3 m ahead of the base: at (4, 0, 2)
+  Image& image = arm.add<Image>();
+  image.set_enabled(false);
+
+  for (const char* line : {
+           "expect position probe_base/arm 4 0 2",
+           "expect position arm 4.0009 0 1.9991",
+           "expect position arm 4.4 0 2 0.5",
+           "expect facing arm 1 0 0",
+           "expect facing arm 10 0 0.005 0.001",  // a direction of any length
+           "expect enabled arm Image no",
+           "expect gone probe_base/nothing",
+           "expect gone nothing",
+       })
+    ok(line);
+
+  struct Failing {
+    const char* line;
+    const char* got;
+  };
+  const Failing failing[] = {
+      {"expect position arm 4 0 2.0011", "at (4, 0, 2)"},
+      {"expect position arm 4 0 1 0.5", "at (4, 0, 2)"},
+      {"expect facing arm 0 0 1", "facing (1, 0, 0)"},
+      {"expect facing arm 1 0 0.1", "facing (1, 0, 0)"},
+      {"expect enabled arm Image yes", "Image disabled"},
+      {"expect enabled arm Button yes", "arm has no Button"},
+      {"expect position nothing 0 0 0", "no object named nothing"},
+      {"expect gone arm", "arm shown"},
+  };
+  for (const Failing& f : failing) EXPECT_EQ(failed(f.line), f.got) << f.line;
+
+  base.set_active(false);
+  EXPECT_EQ(failed("expect gone probe_base/arm"), "probe_base/arm hidden");
+  engine().remove_now(base);
+  ok("expect gone probe_base/arm");
+  ok("expect gone arm");
+  EXPECT_EQ(failed("expect hidden arm"), "no object named arm");
 }
 
 TEST_F(RunnerCommands, ValuesCompareWithinTolerance) {
@@ -389,15 +468,24 @@ TEST_F(RunnerCommands, FramesStopOnceTheApplicationHasQuit) {
 }
 
 TEST_F(RunnerCommands, PrintWritesValuesAndTexts) {
-  make("probe_label").add<Text>().text = "say \"hi\"";
+  Object& label = make("probe_label");
+  label.add<Text>().text = "say \"hi\"";
+  label.set_position({1.5f, 0, -2});
   ok("print timeScale");
   ok("print text probe_label");
-  EXPECT_EQ(out.str(), "timeScale = 1\nprobe_label = \"say \\\"hi\\\"\"\n");
+  ok("print position probe_label");
+  EXPECT_EQ(out.str(),
+            "timeScale = 1\nprobe_label = \"say \\\"hi\\\"\"\nprobe_label = (1.5, 0, -2)\n");
   EXPECT_EQ(failed("print text probe_nothing"), "no object named probe_nothing");
+  EXPECT_EQ(failed("print position probe_nothing"), "no object named probe_nothing");
 }
 
 TEST_F(RunnerCommands, LoadingAnUnknownSceneIsTheGamesError) {
-  ok("load Nowhere");
+  const std::string got = failed("load Nowhere");
+  EXPECT_TRUE(
+      got.starts_with("no scene named Nowhere in the build list (MainMenu, Loading_Char, "
+                      "InappScene, Loading_Lvl, LevelManager, Loading, MainScene"))
+      << got;
   ok("expect error \"Scene 'Nowhere' is not in the build list\"");
   ok("load LevelManager");
   ok("expect scene MainMenu");  // a load happens at the end of the frame

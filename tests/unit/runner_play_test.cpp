@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/runner.h"
 #include "app/scene_tree.h"
 #include "app/screen_state.h"
 #include "content/json_reader.h"
@@ -54,17 +55,26 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
   std::ostringstream out, record;
   play_session(in, out, store, content(), {}, &record);
 
-  EXPECT_EQ(record.str(),
-            "# Recorded by gearbots play; replay with: gearbots run FILE\n"
-            "wipe stored\n"
-            "set stored Level1 1\n"
-            "set stored Score 5\n"
-            "load LevelManager\n"
-            "frames 1\n"
-            "wait 1\n"
-            "expect scene LevelManager\n"
-            "# failed: expect scene MainMenu\n"
-            "print timeScale\n");
+  // A load is followed by the frame that loads and the one that starts the new scene.
+  const std::string r = record.str();
+  EXPECT_EQ(r.rfind("# Recorded by gearbots play; replay with: gearbots run FILE\n"
+                    "wipe stored\n"
+                    "set stored Level1 1\n"
+                    "set stored Score 5\n"
+                    "load LevelManager\n"
+                    "frames 2\n"
+                    "wait 1\n"
+                    "expect scene LevelManager\n"
+                    "# failed: expect scene MainMenu\n"
+                    "print timeScale\n"
+                    "# The state the session reached.\n"
+                    "expect scene LevelManager\n"
+                    "expect shown Canvas\n",
+                    0),
+            0u)
+      << r;
+  EXPECT_NE(r.find("expect shown Canvas/MadIcons[19]\n"), std::string::npos) << r;
+  EXPECT_TRUE(r.ends_with("expect stored Score 5\nexpect stored Level1 1\n")) << r;
   const std::string o = out.str();
   EXPECT_EQ(o.rfind("not started: the game starts with the first command that is not a "
                     "stored-settings change\n",
@@ -81,6 +91,76 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
   EXPECT_EQ(state.rfind("scene LevelManager\n", 0), 0u) << state;
   ASSERT_GE(o.size(), state.size());
   EXPECT_EQ(o.substr(o.size() - state.size()), state);
+}
+
+// What a typed command did to the world goes into the recording: a `wait until` that ran out
+// took its frames, and the recording ends with the checks of the state it reached.
+TEST(RunnerPlay, ARecordingReplaysFailedWaitsAndChecksItsEndState) {
+  MemoryStore store;
+  std::istringstream in(
+      "set stored CurrentLevel 1\n"
+      "load MainScene\n"
+      "wait until shown Instruction_Pannel/Play_Btn within 3\n"  // the briefing takes longer
+      "wait 3\n"
+      "tap vGameController.Continue\n"
+      "tap vGameController.Continue\n");  // the briefing has gone: no control takes it
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+  const std::string r = record.str();
+  EXPECT_NE(r.find("# failed: wait until shown Instruction_Pannel/Play_Btn within 3\n"
+                   "frames 180\n"
+                   "wait 3\n"
+                   "tap vGameController.Continue\n"
+                   "# refused: tap vGameController.Continue\n"
+                   "frames 1\n"
+                   "# The state the session reached.\n"
+                   "expect scene MainScene\n"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(r.find("expect shown Canvas/mobile_control\n"), std::string::npos) << r;
+  EXPECT_NE(out.str().find("refused: "), std::string::npos);
+
+  std::ostringstream run_out, run_err;
+  EXPECT_EQ(run_scripts({{"record.play", r}}, {}, run_out, run_err), kAllPassed)
+      << run_out.str() << run_err.str();
+  // The same recording leaving the mission before its checks no longer holds.
+  std::string changed = r;
+  changed.insert(changed.find("# The state"), "load LevelManager\nframes 2\n");
+  std::ostringstream changed_out;
+  EXPECT_EQ(run_scripts({{"changed.play", changed}}, {}, changed_out, run_err), kSomeFailed);
+  EXPECT_NE(changed_out.str().find("FAIL changed.play:"), std::string::npos) << changed_out.str();
+}
+
+// The state printed after a load is the new scene's once its components have started: the
+// coin balance is filled in by robot selection's start.
+TEST(RunnerPlay, TheStateAfterALoadShowsTheStartedScene) {
+  MemoryStore store;
+  store.set_int("Score", 1500);
+  std::istringstream in("load InappScene\n");
+  std::ostringstream out;
+  play_session(in, out, store, content(), {}, nullptr);
+  EXPECT_NE(out.str().find("text Canvas/TotalCoins \"1500\"\n"), std::string::npos) << out.str();
+}
+
+// The console's own commands come from the grammar and the game; none is recorded.
+TEST(RunnerPlay, HelpControlsAndValuesAreTheConsolesOwn) {
+  MemoryStore store;
+  std::istringstream in(
+      "values\n"
+      "help nope\n"
+      "help set\n"
+      "load LevelManager\n"
+      "controls\n");
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+  const std::string o = out.str();
+  EXPECT_EQ(o.rfind("not started: ", 0), 0u) << o;
+  EXPECT_NE(o.find("error: no command named 'nope'; help lists them\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("  set stored KEY VALUE\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("tap LevelManager.MadClick 1   # Canvas/MadIcons[0]\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("tap LevelManager.Back   # Canvas/Back\n"), std::string::npos) << o;
+  EXPECT_EQ(record.str().find("help"), std::string::npos);
+  EXPECT_EQ(record.str().find("controls"), std::string::npos);
 }
 
 TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {

@@ -37,7 +37,7 @@ TEST(RunnerRun, PassFailAndTheSummary) {
   const RunResult r =
       run({{"a.play", "expect scene MainMenu\nwait 0.5\nexpect scene MainMenu\n"},
            {"b.play", "expect scene MainMenu\nexpect scene   MainScene  # wrong\nwait 1\n"},
-           {"c.play", "# nothing to do\n"}});
+           {"c.play", "# only waits\nwait 1\n"}});
   EXPECT_EQ(r.status, kSomeFailed);
   EXPECT_EQ(r.out,
             "PASS a.play (2 checks)\n"
@@ -58,6 +58,18 @@ TEST(RunnerRun, MalformedScriptsStopTheRunBeforeAnything) {
             "bad.play:3: 'sometimes' is not fill or nofill\n");
 }
 
+// An empty, comment-only or blank file is malformed: a cut-off script must never pass.
+TEST(RunnerRun, ScriptsWithoutACommandAreMalformed) {
+  const RunResult r = run({{"empty.play", ""},
+                           {"comments.play", "# set stored Score 5\n\n   \n"},
+                           {"good.play", "wait 1\n"}});
+  EXPECT_EQ(r.status, kCannotRun);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "empty.play:1: the script has no command\n"
+            "comments.play:1: the script has no command\n");
+}
+
 TEST(RunnerRun, EachScriptGetsAFreshProcessAndStore) {
   const RunResult r = run({{"first.play", "set stored Score 5\nload LevelManager\nframes 1\n"},
                            {"second.play", "expect stored Score absent\nexpect scene MainMenu\n"}});
@@ -72,14 +84,22 @@ TEST(RunnerRun, LeadingStoreCommandsComeBeforeTheProcess) {
                             "wait 0.05\nset stored Score 7\ndelete stored Score\n"}},
                           traced);
   EXPECT_EQ(r.status, kAllPassed);
+  // Each command's line comes before what it did, with the script's name and line.
   const std::string expected_start =
+      "[frame 0 t=0.000] cmd s.play:1 wipe stored\n"
       "[frame 0 t=0.000] stored every key deleted\n"
+      "[frame 0 t=0.000] cmd s.play:2 set stored Score 500\n"
       "[frame 0 t=0.000] stored Score = 500\n"
+      "[frame 0 t=0.000] cmd s.play:3 delete stored Level1\n"
       "[frame 0 t=0.000] stored Level1 deleted\n"
+      "[frame 0 t=0.000] cmd s.play:4 wait 0.05\n"
       "[frame 0 t=0.000] process start\n"
       "[frame 0 t=0.000] scene MainMenu\n";
   EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start) << r.out;
-  EXPECT_NE(r.out.find("[frame 3 t=0.050] stored Score = 7\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[frame 3 t=0.050] cmd s.play:5 set stored Score 7\n"
+                       "[frame 3 t=0.050] stored Score = 7\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("[frame 3 t=0.050] stored Score deleted\n"), std::string::npos) << r.out;
 }
 

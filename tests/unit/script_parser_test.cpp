@@ -111,6 +111,14 @@ TEST(ScriptParser, GoodExpectations) {
        "NAME=IsFlying FLAG=false"},
       {"expect quit", "quit", {}, ""},
       {"expect named Fire_prefab 0", "named", {"NAME", "N"}, "NAME=Fire_prefab N=0"},
+      {"expect gone level[3]/enemy[0]", "gone", {"OBJECT"}, "OBJECT=level[3]/enemy[0]"},
+      {"expect position T1 1 -2 3.5", "position", {"X", "Y", "Z", "TOL"}, "X=1 Y=-2 Z=3.5"},
+      {"expect position T1 1 2 3 0.5", "position", {"Z", "TOL"}, "Z=3 TOL=0.5"},
+      {"expect facing rotor 0 0 $hero.z", "facing", {"OBJECT", "Z"}, "OBJECT=rotor Z=$hero.z"},
+      {"expect enabled T1 RotateController no",
+       "enabled",
+       {"COMPONENT", "ANSWER"},
+       "COMPONENT=RotateController ANSWER=no"},
   };
   for (const Case& c : cases) {
     std::optional<Command> cmd;
@@ -171,6 +179,12 @@ TEST(ScriptParser, MalformedLines) {
       {"expect value sleepTimeout < never", "'never' is not a number"},
       {"expect value timeScale never", "'never' is not a number"},
       {"expect value nope 1", "unknown value 'nope'"},
+      {"expect position T1 1 2", "usage: expect position OBJECT X Y Z [TOL]"},
+      {"expect position T1 1 2 3 -0.1", "'-0.1' is a negative tolerance"},
+      {"expect facing T1 0 0 0", "(0, 0, 0) is not a direction"},
+      {"expect facing T1 0 0 1 -1", "'-1' is a negative tolerance"},
+      {"expect enabled T1 Rotator maybe", "'maybe' is not yes or no"},
+      {"print position", "usage: print position OBJECT"},
       {"wait until scene MainMenu", "usage: wait until EXPECTATION within D"},
       {"wait until scene within 5", "usage: wait until scene NAME within D"},
       {"wait until scene A within 5x",

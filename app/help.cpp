@@ -1,0 +1,101 @@
+#include "app/help.h"
+
+#include <set>
+#include <string>
+
+#include "app/grammar.h"
+#include "app/values.h"
+#include "app/words.h"
+#include "app/world.h"
+#include "platform/ui.h"
+
+namespace gb {
+
+namespace {
+
+constexpr std::string_view kConsoleOnly[] = {
+    "help [COMMAND]   the commands, or the usage of one",
+    "controls         what a finger could tap now, as tap commands",
+    "values           every inspectable value now",
+    "quit             ends the console (so does the end of input)",
+};
+
+bool topic_names(const Form& form, std::string_view topic) {
+  const std::string_view k = form.keywords;
+  return k == topic || (k.starts_with(topic) && k.size() > topic.size() && k[topic.size()] == ' ');
+}
+
+// "usage: a; b" as one line per pattern.
+void print_usage_lines(const std::string& usage_text, std::ostream& out) {
+  std::string_view rest = std::string_view(usage_text).substr(7);  // after "usage: "
+  while (!rest.empty()) {
+    const auto semicolon = rest.find("; ");
+    out << "  " << rest.substr(0, semicolon) << '\n';
+    rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 2);
+  }
+}
+
+void print_expectations(std::ostream& out) {
+  for (const Form& f : expectation_forms())
+    if (f.available) print_usage_lines(usage(f, "expect "), out);
+}
+
+}  // namespace
+
+void print_commands(std::ostream& out) {
+  out << "Commands (help COMMAND gives its usage; help expect lists the expectations):\n";
+  for (const Form& f : command_forms())
+    if (f.available) print_usage_lines(usage(f), out);
+  out << "Console only:\n";
+  for (std::string_view line : kConsoleOnly) out << "  " << line << '\n';
+}
+
+bool print_usage(std::string_view topic, std::ostream& out) {
+  if (topic == "expect" || topic == "wait until") {
+    for (const Form& f : command_forms())
+      if (f.keywords == topic) print_usage_lines(usage(f), out);
+    out << "Expectations:\n";
+    print_expectations(out);
+    return true;
+  }
+  bool found = false;
+  for (const Form& f : command_forms()) {
+    if (!f.available || !topic_names(f, topic)) continue;
+    print_usage_lines(usage(f), out);
+    found = true;
+  }
+  for (std::string_view line : kConsoleOnly) {
+    const std::string_view name = line.substr(0, line.find(' '));
+    if (name != topic) continue;
+    out << "  " << line << '\n';
+    found = true;
+  }
+  return found;
+}
+
+void print_controls(Engine& engine, std::ostream& out) {
+  std::set<std::string> seen;
+  bool any = false;
+  for (Button* b : engine.find_components<Button>()) {
+    if (!b->takes_press() || b->binding().empty()) continue;
+    std::string line = "tap " + b->binding();
+    if (!b->argument().empty()) line += " " + script_word(b->argument());
+    if (!seen.insert(line).second) continue;
+    out << line << "   # " << script_word(b->object().path()) << '\n';
+    any = true;
+  }
+  if (!any) out << "no control takes a press now\n";
+}
+
+void print_values(Engine& engine, std::ostream& out) {
+  for (const ValueDef& v : value_table()) {
+    if (!v.available()) continue;
+    try {
+      out << v.name << " = " << v.read(engine).str() << '\n';
+    } catch (const Unmet& e) {
+      out << v.name << ": " << e.what() << '\n';
+    }
+  }
+}
+
+}  // namespace gb
