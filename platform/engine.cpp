@@ -251,16 +251,19 @@ void Engine::wake(Object& root) {
 void Engine::wake_component(Component& c) {
   c.awoken_ = true;
   pending_start_.emplace_back(&c);
+  starts_settled_ = false;
   c.awake();
 }
 
 void Engine::on_activity_changed(Object& root) {
   lists_dirty_ = true;
+  starts_settled_ = false;
   if (constructing_ == 0 && root.active_in_hierarchy()) wake(root);
 }
 
 void Engine::on_component_enabled(Component&) {
   lists_dirty_ = true;
+  starts_settled_ = false;
 }
 
 void Engine::on_parent_changed(Object& o, Object*) {
@@ -400,6 +403,9 @@ void Engine::rebuild_lists() {
 void Engine::run_starts() {
   // Components woken by a start (an object shown from it) start in the same pass.
   // Disabled components wait here frame after frame: the two working lists keep their room.
+  // Until something is woken, shown or enabled, a pass would start nothing again.
+  if (starts_settled_) return;
+  starts_settled_ = true;
   while (!pending_start_.empty()) {
     std::vector<ComponentRefBase>& pending = starting_;
     pending.clear();

@@ -297,6 +297,7 @@ class Engine {
   std::vector<Component*> late_update_list_;
   std::vector<Component*> fixed_update_list_;
   std::vector<ComponentRefBase> pending_start_;
+  bool starts_settled_ = false;  // the last pass started nothing, and nothing changed since
   std::vector<ComponentRefBase> starting_;  // working lists of run_starts
   std::vector<ComponentRefBase> start_later_;
   std::vector<Object*> remove_queue_;
