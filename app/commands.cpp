@@ -245,13 +245,16 @@ Outcome mark(Session& s, const Command&) {
 
 Outcome print_value(Session& s, const Command& c) {
   const std::string& name = word(c, "NAME");
-  s.out() << name << " = " << read_value(s.engine(), name).str() << '\n';
+  // Read first: a failing read prints nothing, so the FAIL line stands on its own.
+  const std::string value = read_value(s.engine(), name).str();
+  s.out() << name << " = " << value << '\n';
   return {};
 }
 
 Outcome print_text(Session& s, const Command& c) {
   const std::string& path = word(c, "OBJECT");
-  s.out() << path << " = " << in_quotes(component_at<Text>(s.engine(), path, "Text").text) << '\n';
+  const std::string text = in_quotes(component_at<Text>(s.engine(), path, "Text").text);
+  s.out() << path << " = " << text << '\n';
   return {};
 }
 

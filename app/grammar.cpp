@@ -33,7 +33,7 @@ namespace {
 using Error = std::optional<std::string>;
 
 std::string quoted_name(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return excerpt(text);
 }
 
 // --- Patterns ---

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/console.h"
+#include "app/explorer.h"
 #include "app/runner.h"
 #include "app/scene_tree.h"
 
@@ -18,6 +19,8 @@ struct Arguments {
   std::vector<std::filesystem::path> scripts;
   gb::PlayOptions play;
   std::string scene;
+  gb::ExploreOptions explore;
+  std::filesystem::path explore_out = "explore-failure.play";
 };
 
 void add_run(CLI::App& app, Arguments& a) {
@@ -53,25 +56,40 @@ void add_scene(CLI::App& app, Arguments& a) {
   scene->add_option("NAME", a.scene, "Scene name, e.g. MainMenu")->required();
 }
 
+void add_explore(CLI::App& app, Arguments& a) {
+  CLI::App* explore = app.add_subcommand(
+      "explore", "Play at random, checking the game's invariants after every step");
+  explore->add_option("--seed", a.explore.seed, "Seed of the explorer's choices (default 0)");
+  explore->add_option("--steps", a.explore.steps, "Steps in all (default 10000)");
+  explore->add_option("--minutes", a.explore.minutes, "Stop after this much real time")
+      ->check(CLI::NonNegativeNumber);
+  explore
+      ->add_option("--out", a.explore_out,
+                   "Where a failure's script goes (default explore-failure.play)")
+      ->type_name("FILE");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A mistyped subcommand is named, with the ones there are.
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view first = argv[1];
-    if (first != "run" && first != "play" && first != "scene") {
+    if (first != "run" && first != "play" && first != "scene" && first != "explore") {
       std::cerr << "gearbots: '" << first
-                << "' is not a subcommand; the subcommands are run, play and scene "
+                << "' is not a subcommand; the subcommands are run, play, scene and explore "
                    "(gearbots --help)\n";
       return kUsageError;
     }
   }
-  CLI::App app{"gearbots: the game, headless - scenario runner, console and scene inspector"};
+  CLI::App app{
+      "gearbots: the game, headless - scenario runner, console, scene inspector and explorer"};
   app.require_subcommand(1, 1);
   Arguments a;
   add_run(app, a);
   add_play(app, a);
   add_scene(app, a);
+  add_explore(app, a);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -83,5 +101,7 @@ int main(int argc, char** argv) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play(std::cin, std::cout, std::cerr, a.play);
   }
+  if (app.got_subcommand("explore"))
+    return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);
   return gb::print_scene(a.scene, std::cout, std::cerr);
 }

@@ -1,5 +1,11 @@
 #include "app/runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -99,6 +105,33 @@ int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& opti
   return failed == 0 ? kAllPassed : kSomeFailed;
 }
 
+std::optional<std::string> read_script(const std::filesystem::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  std::optional<std::string> problem;
+  if (::fstat(fd, &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    problem = "it is a directory";
+  } else {
+    // Endless files (/dev/zero, a pipe that never closes) stop at the limit.
+    char buffer[65536];
+    while (!problem) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) problem = std::strerror(errno);
+      if (n <= 0) break;
+      if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes)
+        problem = "it is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+      else
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return problem;
+}
+
 int run_files(const std::vector<std::filesystem::path>& files, const RunOptions& options,
               std::ostream& out, std::ostream& err) {
   bool readable = true;
@@ -106,15 +139,13 @@ int run_files(const std::vector<std::filesystem::path>& files, const RunOptions&
   if (options.junit && !output_path_usable(*options.junit, "--junit", err)) readable = false;
   std::vector<ScriptSource> sources;
   for (const std::filesystem::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || std::filesystem::is_directory(f)) {
-      err << f.string() << ": cannot read the script\n";
+    std::string text;
+    if (const std::optional<std::string> problem = read_script(f, text)) {
+      err << f.string() << ": cannot read the script: " << *problem << '\n';
       readable = false;
       continue;
     }
-    sources.push_back({f.string(), text.str()});
+    sources.push_back({f.string(), std::move(text)});
   }
   if (!readable) return kCannotRun;
   return run_scripts(sources, options, out, err);

@@ -32,6 +32,12 @@ inline constexpr int kAllPassed = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kCannotRun = 2;  // a malformed script, bad content, a store error
 
+// Script files larger than this are refused rather than read.
+inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+// Reads a script file whole; on failure the reason (the system's, or the limit) and `text` is
+// to be ignored.
+std::optional<std::string> read_script(const std::filesystem::path& file, std::string& text);
+
 // Runs every script and prints a PASS or FAIL line for each, then the summary line
 // "scenarios: P passed, F failed". Problems that stop the run go to `err`.
 int run_scripts(const std::vector<ScriptSource>& scripts, const RunOptions& options,

@@ -7,7 +7,7 @@ namespace {
 std::string not_available(std::span<const Word> words, std::size_t count) {
   std::string name;
   for (std::size_t i = 0; i < count; ++i) name += (i ? " " : "") + words[i].text;
-  return "'" + name + "' is not available in this build";
+  return excerpt(name) + " is not available in this build";
 }
 
 // The expectation of `expect ...` (`with_expect`: words[0] is "expect") or of `wait until`.
@@ -19,7 +19,7 @@ Expectation parse_expectation(std::span<const Word> words, bool with_expect) {
                                   : "usage: wait until EXPECTATION within D");
   }
   const Form* form = find_form(expectation_forms(), rest);
-  if (form == nullptr) throw SyntaxError("unknown expectation '" + rest.front().text + "'");
+  if (form == nullptr) throw SyntaxError("unknown expectation " + excerpt(rest.front().text));
   const std::size_t keys = keyword_count(*form);
   if (!form->available) throw SyntaxError(not_available(words, lead + keys));
   try {
@@ -50,7 +50,7 @@ Command parse_words(std::span<const Word> words) {
   if (form == nullptr) {
     if (!words.front().quoted)
       if (std::string u = usage_of_word(words.front()); !u.empty()) throw SyntaxError(u);
-    throw SyntaxError("unknown command '" + words.front().text + "'");
+    throw SyntaxError("unknown command " + excerpt(words.front().text));
   }
   const std::size_t keys = keyword_count(*form);
   if (!form->available) throw SyntaxError(not_available(words, keys));
@@ -94,6 +94,9 @@ std::string ParseError::str() const {
 
 Script parse_script(std::string name, std::string_view source, std::vector<ParseError>& errors) {
   Script script{std::move(name), {}};
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (source.starts_with(kByteOrderMark)) source.remove_prefix(kByteOrderMark.size());
   std::size_t start = 0;
   for (int number = 1;; ++number) {
     const auto end = source.find('\n', start);

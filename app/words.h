@@ -35,6 +35,10 @@ SplitLine split_words(std::string_view line);
 std::string script_word(std::string_view text);
 // Always quoted, with escapes.
 std::string in_quotes(std::string_view text);
+// A word as messages quote it: in single quotes, control bytes written as \xNN, and cut
+// after its first kExcerptBytes bytes ("...", then its length) so a huge word stays readable.
+inline constexpr std::size_t kExcerptBytes = 60;
+std::string excerpt(std::string_view text);
 
 // Largest values a count or a duration may take: beyond them a run would never end anyway,
 // and converting them to frame counts must stay exact.

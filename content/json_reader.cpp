@@ -1,19 +1,29 @@
 #include "content/json_reader.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace gb {
 
 JsonField JsonField::parse_file(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw ContentError(file.string() + ": cannot be read");
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error))
+    throw ContentError(file.string() + ": is a directory, not a content file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file.string() + ": cannot be read: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad() || text.bad()) throw ContentError(file.string() + ": cannot be read");
   auto root = std::make_shared<nlohmann::json>();
   try {
-    in >> *root;
-  } catch (const nlohmann::json::parse_error& e) {
+    // The whole file is one value: text after it is an error too.
+    *root = nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::exception& e) {
     throw ContentError(file.string() + ": not valid JSON: " + e.what());
   }
   const nlohmann::json* value = root.get();
@@ -55,10 +65,14 @@ int JsonField::as_int() const {
 }
 
 int JsonField::as_int(int min, int max) const {
+  const std::string range = "an integer from " + std::to_string(min) + " to " + std::to_string(max);
   if (!value_->is_number_integer()) fail("an integer");
+  // Above the signed range the library keeps it unsigned; it is out of any int range.
+  if (value_->is_number_unsigned() &&
+      value_->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    fail(range);
   const auto v = value_->get<std::int64_t>();
-  if (v < min || v > max)
-    fail("an integer from " + std::to_string(min) + " to " + std::to_string(max));
+  if (v < min || v > max) fail(range);
   return static_cast<int>(v);
 }
 

@@ -80,6 +80,9 @@ PatrolContent read_patrol(const JsonField& p) {
 EnemyContent read_enemy(const JsonField& e) {
   EnemyContent enemy;
   enemy.name = e["name"].as_string();
+  // Scripts and scenes find an enemy by its object path, which cannot name these.
+  if (enemy.name.empty() || enemy.name.find('/') != std::string::npos)
+    e["name"].fail("a name that is not empty and holds no '/'");
   enemy.position = e["position"].as_vec3();
   enemy.score = e.has("score") ? e["score"].as_int(0, 1'000'000) : 100;
   // A start at zero health would count as a kill the moment the enemy is shown.
@@ -123,6 +126,8 @@ ReleaserContent read_releaser(const JsonField& r) {
   releaser.kind = read_kind(r["kind"], kReleaserKinds);
   releaser.position = r["position"].as_vec3();
   releaser.size = r.get_vec3("size", releaser.size);
+  if (!(releaser.size.x >= 0 && releaser.size.y >= 0 && releaser.size.z >= 0))
+    r["size"].fail("a size [x, y, z] of numbers of 0 or more");
   if (releaser.kind == ReleaserKind::TheifActive)
     releaser.thief_position = r["thief_position"].as_vec3();
   releaser.enemies = read_group(r["enemies"]);

@@ -15,6 +15,9 @@ RobotsContent load_robots(const std::filesystem::path& file) {
   for (const JsonField& r : items) {
     RobotContent robot;
     robot.name = r["name"].as_string();
+    // The selection screen tells robots apart by name.
+    for (const RobotContent& earlier : out.robots)
+      if (earlier.name == robot.name) r["name"].fail("a name that no other robot has");
     robot.price = r["price"].as_int(0, 1'000'000'000);
     robot.animation = r["animation"].as_string();
     out.robots.push_back(std::move(robot));

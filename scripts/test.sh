@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds gearbots twice (plain, then under AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test of each build: unit tests, scenario scripts and the README's example.
+# and runs every test of each build: unit tests, scenario scripts and the README's example;
+# then gives each fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -34,3 +35,5 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGEARBOTS_SANITIZE=ON -DG
 cmake --build build-sanitize -j "$jobs"
 run_tests "sanitized (ASan+UBSan)" build-sanitize \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+bash scripts/fuzz.sh 10

@@ -1,6 +1,7 @@
 #include "platform/headless/sqlite_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace gb {
 
@@ -90,6 +92,276 @@ FileState inspect(const fs::path& path) {
   return FileState::Database;
 }
 
+fs::path sibling(const fs::path& path, const char* suffix) {
+  return fs::path(path.string() + suffix);
+}
+
+[[noreturn]] void refuse_damaged(const fs::path& path, const std::string& finding) {
+  refuse(path, "is damaged (" + finding +
+                   ") and is left as it is. To start afresh, move or rename the file: gearbots "
+                   "then makes a new store in its place, and the old file stays for repair");
+}
+
+// An SQLite URI for `path`: every byte that could read as URI syntax is escaped.
+std::string file_uri(const fs::path& path, const char* parameters) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  for (const unsigned char c : (error ? path : absolute).string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+// What a look at a database through a connection that can change nothing found.
+struct Finding {
+  enum Kind { Sound, Refused, Damaged, Unreadable } kind = Sound;
+  std::string what;
+};
+
+bool is_damage(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// The first column of every row of `sql`, or the failing result code.
+int query_column(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s, 0);
+    rows.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Finding examine_connection(sqlite3* db) {
+  std::vector<std::string> rows;
+  auto ask = [&](const char* sql) -> int {
+    rows.clear();
+    return query_column(db, sql, rows);
+  };
+  auto trouble = [&](int rc) -> Finding {
+    return {is_damage(rc) ? Finding::Damaged : Finding::Unreadable, sqlite3_errmsg(db)};
+  };
+  if (const int rc = ask("PRAGMA application_id"); rc != SQLITE_OK) return trouble(rc);
+  if (rows.empty() || rows[0] != std::to_string(SqliteStore::kApplicationId))
+    return {Finding::Refused,
+            "is not a gearbots store: it is an SQLite database of another program"};
+  if (const int rc = ask("PRAGMA user_version"); rc != SQLITE_OK) return trouble(rc);
+  const long long version = rows.empty() ? 0 : std::atoll(rows[0].c_str());
+  if (version > SqliteStore::kSchemaVersion)
+    return {Finding::Refused, "was written by a newer gearbots (store version " +
+                                  std::to_string(version) + ", this one reads " +
+                                  std::to_string(SqliteStore::kSchemaVersion) + ")"};
+  if (version < 1)
+    return {Finding::Refused, "is not a gearbots store: it carries no store version"};
+
+  if (const int rc = ask("PRAGMA quick_check(1)"); rc != SQLITE_OK) return trouble(rc);
+  if (rows.empty() || rows[0] != "ok")
+    return {Finding::Damaged, rows.empty() ? "the check gave no answer" : rows[0]};
+
+  if (const int rc = ask("SELECT strict || ' ' || wr FROM pragma_table_list"
+                         " WHERE schema = 'main' AND name = 'settings' AND type = 'table'");
+      rc != SQLITE_OK)
+    return trouble(rc);
+  if (rows.empty()) return {Finding::Refused, "is not a gearbots store: it has no settings table"};
+  const bool strict = rows[0] == "1 1";
+  if (const int rc =
+          ask("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk,"
+              " ', ') FROM (SELECT * FROM pragma_table_info('settings') ORDER BY cid)");
+      rc != SQLITE_OK)
+    return trouble(rc);
+  if (!strict || rows.empty() || rows[0] != "key TEXT 1 1, value INTEGER 1 0")
+    return {Finding::Refused,
+            "is not a gearbots store: its settings table is not laid out as a store's"};
+  if (const int rc = ask("SELECT count(*) FROM settings WHERE typeof(key) <> 'text'"
+                         " OR typeof(value) <> 'integer'"
+                         " OR value NOT BETWEEN -2147483648 AND 2147483647");
+      rc != SQLITE_OK)
+    return trouble(rc);
+  if (rows.empty() || rows[0] != "0")
+    return {Finding::Damaged, "its settings table holds values that are not stored numbers"};
+  return {};
+}
+
+Finding examine_uri(const std::string& uri) {
+  sqlite3* db = nullptr;
+  const int flags =
+      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  Finding found;
+  if (const int rc = sqlite3_open_v2(uri.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+    found = {Finding::Unreadable, db != nullptr ? sqlite3_errmsg(db) : "out of memory"};
+  } else {
+    // Closing must not copy the journal into the file: that is a write.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    found = examine_connection(db);
+  }
+  sqlite3_close(db);
+  return found;
+}
+
+// Whether `name` is "PREFIX<pid>" or "PREFIX<pid>-..." of a process that is gone.
+bool left_by_dead_process(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return false;
+  const std::string rest = name.substr(prefix.size());
+  const std::string digits = rest.substr(0, rest.find('-'));
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const auto pid = static_cast<pid_t>(std::stol(digits));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what processes killed in the middle of their work left in `folder`.
+void remove_left_by_dead(const fs::path& folder, const std::string& prefix) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!left_by_dead_process(it->path().filename().string(), prefix)) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+// A private copy of the file and its journal, checked where opening it can change nothing of
+// the player's. Used when there is no shared-memory file to read the journal through: a
+// connection would create one, and a journal too.
+Finding examine_copy(const fs::path& path) {
+  std::error_code error;
+  fs::path temp = fs::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  // Named after this process, so that a later one clears it away should this one be killed.
+  const std::string prefix = "gearbots-check-";
+  remove_left_by_dead(temp, prefix);
+  std::string pattern = (temp / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return {Finding::Unreadable, std::string("no room to check it: ") + std::strerror(errno)};
+  const fs::path dir = pattern;
+  const fs::path copy = dir / "store.db";
+  Finding found;
+  fs::copy_file(path, copy, error);
+  if (error) {
+    found = {Finding::Unreadable, error.message()};
+  } else {
+    fs::copy_file(sibling(path, "-wal"), sibling(copy, "-wal"), error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+      found = {Finding::Unreadable, "its journal: " + error.message()};
+    } else {
+      found = examine_uri(file_uri(copy, "mode=ro"));
+    }
+  }
+  fs::remove_all(dir, error);
+  return found;
+}
+
+// Checks an existing file before anything writes to it; throws StoreError when it is not a
+// sound store of ours. The file, its journal and its shared-memory file stay byte for byte.
+void examine(const fs::path& path) {
+  std::error_code error;
+  Finding found{Finding::Unreadable, ""};
+  if (fs::exists(sibling(path, "-wal"), error) && fs::exists(sibling(path, "-shm"), error)) {
+    // The shared memory is only read; SQLite then takes the journal's index into its own heap.
+    found = examine_uri(file_uri(path, "mode=ro&readonly_shm=1"));
+  }
+  // A copy can be torn by a writer in another process: only a repeated finding counts.
+  for (int attempt = 0;
+       attempt < 3 && found.kind != Finding::Sound && found.kind != Finding::Refused; ++attempt)
+    found = examine_copy(path);
+  switch (found.kind) {
+    case Finding::Sound:
+      return;
+    case Finding::Refused:
+      refuse(path, found.what);
+    case Finding::Damaged:
+      refuse_damaged(path, found.what);
+    case Finding::Unreadable:
+      refuse(path, "cannot be read: " + found.what);
+  }
+}
+
+void sync_path(const fs::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Makes a complete empty store under a name of its own and only then puts it in place, so a
+// kill at any moment leaves no store or a whole one. False when another process was quicker.
+bool create_fresh(const fs::path& path, FileState state) {
+  std::error_code error;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), error);
+    if (error)
+      refuse(path, "cannot be created: its folder " + quoted(path.parent_path()) +
+                       " cannot be made (" + error.message() + ")");
+  }
+  // A journal without its store would be read into the new one.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const fs::path journal = sibling(path, suffix);
+    if (fs::file_size(journal, error) > 0 && !error)
+      refuse(path, "cannot be created: the journal " + quoted(journal) +
+                       " of an earlier store is still there; move it away to start afresh");
+  }
+  const fs::path fresh = sibling(path, (".new-" + std::to_string(::getpid())).c_str());
+  fs::remove(fresh, error);
+  struct Cleanup {
+    const fs::path& file;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove(file, ignored);
+    }
+  } cleanup{fresh};
+
+  sqlite3* db = nullptr;
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  int rc = sqlite3_open_v2(fresh.c_str(), &db, flags, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string setup =
+        "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = FULL; BEGIN; "
+        "PRAGMA application_id = " +
+        std::to_string(SqliteStore::kApplicationId) +
+        "; PRAGMA user_version = " + std::to_string(SqliteStore::kSchemaVersion) + "; " +
+        kCreateSchema + "; COMMIT";
+    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+  }
+  const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
+  if (rc != SQLITE_OK) refuse(path, "cannot be created: " + reason);
+  sync_path(fresh, O_RDONLY);
+
+  if (state == FileState::Missing) {
+    // link() never replaces: a store another process put there meanwhile wins.
+    if (::link(fresh.c_str(), path.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+      if (fs::exists(path, error)) return false;
+      if (::rename(fresh.c_str(), path.c_str()) != 0)
+        refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+    }
+  } else {
+    if (fs::file_size(path, error) != 0 || error) return false;
+    if (::rename(fresh.c_str(), path.c_str()) != 0)
+      refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+  }
+  sync_path(path.has_parent_path() ? path.parent_path() : fs::path("."), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
 // Resets a cached statement on every way out of a call.
 class StatementUse {
  public:
@@ -115,17 +387,17 @@ int bind_key(sqlite3_stmt* statement, std::string_view key) {
 }  // namespace
 
 SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
-  const FileState state = inspect(path_);
+  // A creator killed after putting its store in place leaves a second name for it behind.
+  remove_left_by_dead(path_.has_parent_path() ? path_.parent_path() : fs::path("."),
+                      path_.filename().string() + ".new-");
+  FileState state = inspect(path_);
+  if (state != FileState::Database && create_fresh(path_, state)) state = FileState::Database;
+  // Whether this process made it or not, a store is checked before anything writes to it.
+  if (state != FileState::Database) state = inspect(path_);
+  if (state != FileState::Database) refuse(path_, "cannot be created: it keeps disappearing");
+  examine(path_);
   try {
-    if (state == FileState::Missing && path_.has_parent_path()) {
-      std::error_code error;
-      fs::create_directories(path_.parent_path(), error);
-      if (error)
-        refuse(path_, "cannot be created: its folder " + quoted(path_.parent_path()) +
-                          " cannot be made (" + error.message() + ")");
-    }
-    open_main(state == FileState::Missing);
-    if (state != FileState::Database) set_up_if_empty();
+    open_main();
     check_ours();
     prepare_statements();
     start_checkpointer();
@@ -144,44 +416,34 @@ void SqliteStore::fail(const std::string& what) const {
   throw StoreError("Store file " + quoted(path_) + " " + what + ": " + reason);
 }
 
-void SqliteStore::open_main(bool create) {
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
-    fail(create ? "cannot be created" : "cannot be opened");
+const char* SqliteStore::failed_as(const char* reading) const {
+  const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+  if ((code & 0xff) == SQLITE_READONLY) return "cannot be written (read-only)";
+  if ((code & 0xff) == SQLITE_FULL) return "cannot be written";
+  switch (code) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+      return "cannot be written";
+    default:
+      return reading;
+  }
+}
+
+void SqliteStore::open_main() {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot be opened");
   // SQLite quietly falls back to reading only when the file is write-protected.
   if (sqlite3_db_readonly(db_, "main") == 1) refuse(path_, "cannot be written (read-only)");
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // A refusal from here on must not copy the journal into the file on the way out.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-}
-
-// Marks a new (or empty) file as ours in one transaction, so a file is either empty or complete.
-void SqliteStore::set_up_if_empty() {
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    fail("cannot be set up");
-  // SQLite treats an empty file as an empty database; anything else is check_ours()'s to judge.
-  sqlite3_stmt* probe = nullptr;
-  bool blank = false;
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT (SELECT count(*) FROM sqlite_schema) = 0"
-                         " AND (SELECT application_id FROM pragma_application_id) = 0",
-                         -1, &probe, nullptr) == SQLITE_OK &&
-      sqlite3_step(probe) == SQLITE_ROW)
-    blank = sqlite3_column_int(probe, 0) != 0;
-  sqlite3_finalize(probe);
-  if (!blank) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return;
-  }
-  const std::string setup = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " +
-                            kCreateSchema + "; COMMIT";
-  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const std::string reason = sqlite3_errmsg(db_);
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    refuse(path_, "cannot be set up: " + reason);
-  }
 }
 
 void SqliteStore::check_ours() {
@@ -192,7 +454,7 @@ void SqliteStore::check_ours() {
         sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
     if (ok) value = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
-    if (!ok) fail("cannot be read");
+    if (!ok) fail(failed_as("cannot be read"));
     return value;
   };
   if (pragma("PRAGMA application_id") != kApplicationId)
@@ -215,6 +477,7 @@ void SqliteStore::check_ours() {
       sqlite3_step(mode) == SQLITE_ROW)
     journal = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
   sqlite3_finalize(mode);
+  if (journal.empty()) fail(failed_as("cannot be set up"));
   if (journal != "wal") refuse(path_, "cannot use a write-ahead journal (got '" + journal + "')");
   // In WAL mode NORMAL writes each commit to the journal file before returning, which a killed
   // process cannot undo; only a power cut can lose the latest commits (never corrupting).
@@ -222,6 +485,7 @@ void SqliteStore::check_ours() {
     fail("cannot be set up");
   // Checkpoints happen on the background thread, never inside a write.
   sqlite3_wal_autocheckpoint(db_, 0);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void SqliteStore::prepare_statements() {
@@ -335,7 +599,7 @@ std::optional<std::int32_t> SqliteStore::read_file(std::string_view key) {
   if (bind_key(select_, key) != SQLITE_OK) fail_on(key, "could not be read");
   const int rc = sqlite3_step(select_);
   if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) fail_on(key, "could not be read");
+  if (rc != SQLITE_ROW) fail_on(key, failed_as("could not be read"));
   // The table's CHECK keeps values in range; clamp anyway rather than trust the file.
   const std::int64_t value = sqlite3_column_int64(select_, 0);
   constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();

@@ -37,9 +37,11 @@ class SqliteStore : public Store {
   static constexpr std::int32_t kApplicationId = 0x47425354;
   static constexpr int kSchemaVersion = 1;
 
-  // Opens the store at `path`, creating it and its folders when missing. An empty file counts
-  // as a store whose creation was cut short and is set up. Throws StoreError for anything that
-  // is not a gearbots store; such a file is left exactly as it was.
+  // Opens the store at `path`, creating it and its folders when missing; a new store appears
+  // complete or not at all. An empty file counts as a store whose creation was cut short and is
+  // replaced by a new one. Throws StoreError for anything that is not a sound gearbots store
+  // (another program's file, a newer version's, a damaged one); such a file, its journal and
+  // its shared-memory file are left exactly as they were.
   explicit SqliteStore(std::filesystem::path path);
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -54,8 +56,7 @@ class SqliteStore : public Store {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  void open_main(bool create);
-  void set_up_if_empty();
+  void open_main();
   void check_ours();
   void prepare_statements();
   void start_checkpointer();
@@ -67,6 +68,8 @@ class SqliteStore : public Store {
   void remember(std::string_view key, std::optional<std::int32_t> value);
   void note_write();
   [[noreturn]] void fail(const std::string& what) const;
+  // Names the last failure by what failed: reading through the journal may need a write.
+  const char* failed_as(const char* reading) const;
   [[noreturn]] void fail_on(std::string_view key, const char* what) const;
   void close_all() noexcept;
 

@@ -53,6 +53,11 @@ TEST_F(ContentFile, ErrorsNameFileFieldAndExpectation) {
       {R"({"missions": 3})", "missions: expected an array"},
       {R"({"missions": [)" + mission + "]}", "missions: expected an array of 20 missions"},
       {"not json", "not valid JSON"},
+      // Numbers beyond double range are the library's own exception, not a parse error.
+      {"[1e400]", "not valid JSON"},
+      {R"({"missions": [{"price": 1e999}]})", "not valid JSON"},
+      {R"({"missions": []} {"missions": []})", "not valid JSON"},
+      {R"({"missions": []} trailing)", "not valid JSON"},
   };
   for (const Case& c : cases) {
     const std::string error = error_of(c.json);
@@ -74,6 +79,43 @@ TEST_F(ContentFile, ErrorsNameFileFieldAndExpectation) {
   EXPECT_NE(
       error_of(R"({"missions": [)" + bad + "]}").find("missions[0].briefing: expected a text"),
       std::string::npos);
+}
+
+TEST_F(ContentFile, AFolderOrAHugeIntegerIsAContentError) {
+  const auto dir = write("{}").parent_path() / "folder.json";
+  std::filesystem::create_directories(dir);
+  try {
+    load_missions(dir);
+    ADD_FAILURE() << "a folder was read";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir.string() + ": is a directory"), std::string::npos)
+        << e.what();
+  }
+  // Above the signed 64-bit range: must not wrap round into a small number.
+  const std::string mission =
+      R"({"kill_target": 18446744073709551615, "briefing": "b", "start_position": [0,0,0],)"
+      R"( "enemies": [{"name": "a", "position": [0,0,0]}]})";
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += (i ? "," : "") + mission;
+  EXPECT_NE(error_of(R"({"missions": [)" + twenty + "]}")
+                .find("missions[0].kill_target: expected an integer from 1 to 10000"),
+            std::string::npos);
+}
+
+TEST_F(ContentFile, RobotsNeedNamesOfTheirOwn) {
+  const auto file = write("").parent_path() / "robots.json";
+  std::ofstream(file) << R"({"robots": [{"name": "T1", "price": 0, "animation": "a"},)"
+                      << R"({"name": "T2", "price": 10, "animation": "a"},)"
+                      << R"({"name": "T1", "price": 20, "animation": "a"},)"
+                      << R"({"name": "T4", "price": 30, "animation": "a"}]})";
+  try {
+    load_robots(file);
+    ADD_FAILURE() << "two robots of one name were accepted";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("robots[2].name: expected a name that no other robot has"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(Coins, SumsSaturateAtThe32BitLimits) {

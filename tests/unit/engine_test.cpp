@@ -493,23 +493,32 @@ TEST_F(EngineTest, RemovingTheOwnerEndsAnAwaitedSequenceToo) {
 }
 
 TEST_F(EngineTest, DelayedRemovalCountsScaledTime) {
-  Recorder& doomed = recorder("doomed");
-  const ObjectRef ref = &doomed.object();
-  const Ref<Recorder> component = &doomed;
-  engine.remove(doomed.object(), 2.0);
+  // Asked for before a paused stretch, and after one: only scaled time counts either way.
+  for (const bool asked_after_pause : {false, true}) {
+    SCOPED_TRACE(asked_after_pause ? "asked for after the pause" : "asked for before the pause");
+    const std::string label = asked_after_pause ? "late" : "doomed";
+    Recorder& doomed = recorder(label);
+    const ObjectRef ref = &doomed.object();
+    const Ref<Recorder> component = &doomed;
+    const double start = engine.time();
+    if (!asked_after_pause) engine.remove(doomed.object(), 2.0);
 
-  engine.set_time_scale(0.00001f);
-  frames(40, 0.25);  // 10 s of real time
-  EXPECT_TRUE(ref);
-  engine.set_time_scale(1.0f);
-  while (ref && engine.frame_count() < 100) {
-    EXPECT_LT(engine.time(), 2.0 - 1e-6);
-    frames(1, 0.25);
+    engine.set_time_scale(0.00001f);
+    frames(40, 0.25);  // 10 s of real time
+    EXPECT_TRUE(ref);
+    engine.set_time_scale(1.0f);
+    const double asked = engine.time();
+    if (asked_after_pause) engine.remove(doomed.object(), 2.0);
+    const double due = (asked_after_pause ? asked : start) + 2.0;
+    while (ref && engine.frame_count() < 400) {
+      EXPECT_LT(engine.time(), due - 1e-6);
+      frames(1, 0.25);
+    }
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(component);
+    EXPECT_GE(engine.time(), due - 1e-6);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), label + ".destroy"), 1);
   }
-  EXPECT_FALSE(ref);
-  EXPECT_FALSE(component);
-  EXPECT_GE(engine.time(), 2.0 - 1e-6);
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "doomed.destroy"), 1);
 }
 
 TEST_F(EngineTest, HandlesReadMissingOnceTheirTargetIsGone) {

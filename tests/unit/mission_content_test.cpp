@@ -130,6 +130,18 @@ TEST(MissionContent, BadFieldsNameFileFieldAndExpectation) {
        "missions[0].enemies[0].health: expected a number above 0"},
       {"two enemies of one name", [](json& ms) { ms[0]["enemies"][1]["name"] = "enemy[0]"; },
        "missions[0].enemies[1].name: expected a name that no other enemy of the same group has"},
+      {"empty enemy name", [](json& ms) { ms[0]["enemies"][1]["name"] = ""; },
+       "missions[0].enemies[1].name: expected a name that is not empty and holds no '/'"},
+      {"enemy name with a slash", [](json& ms) { ms[0]["enemies"][1]["name"] = "a/b"; },
+       "missions[0].enemies[1].name: expected a name that is not empty and holds no '/'"},
+      {"negative releaser size",
+       [](json& ms) {
+         ms[0]["releasers"] = {{{"kind", "map_get"},
+                                {"position", {0, 0, 0}},
+                                {"size", {2, -1, 2}},
+                                {"enemies", json::array()}}};
+       },
+       "missions[0].releasers[0].size: expected a size [x, y, z] of numbers of 0 or more"},
       {"story above the target",
        [](json& ms) {
          ms[0]["stories"] = {{{"threshold", 3}, {"text", "t"}, {"enemies", json::array()}}};

@@ -70,8 +70,13 @@ class RobotMission : public ::testing::Test {
     return c;
   }
 
+  // Mission 0: the store holds none yet, as a fresh one.
   void start(int mission, int robot, bool play = true) {
-    store.set_int(keys::kCurrentLevel, mission);
+    if (mission > 0) {
+      store.set_int(keys::kCurrentLevel, mission);
+    } else {
+      store.remove(keys::kCurrentLevel);
+    }
     store.set_int(keys::kCurrentItemInPlay, robot);
     process = std::make_unique<GameProcess>(store, shipped(), ProcessOptions{});
     engine().load_scene(scenes::kMainScene);

@@ -167,9 +167,13 @@ TEST_F(Flight, DrainCostsMoveRateWhileMovingOrClimbingAndIdleRateWhileHovering) 
   input().set_stick({0, 0.05f});  // below 0.1: hovering cost
   seconds(1);
   EXPECT_NEAR(hero.current_stamina, 86, 0.3f);
-  input().hold("flyDownInput");
+  input().set_stick({0, 0.1f});  // exactly at the threshold: moving
   seconds(1);
   EXPECT_NEAR(hero.current_stamina, 76, 0.3f);
+  input().set_stick({0, 0});
+  input().hold("flyDownInput");
+  seconds(1);
+  EXPECT_NEAR(hero.current_stamina, 66, 0.3f);
   EXPECT_GT(hero.current_stamina_recovery_delay, 0.4f);
 }
 

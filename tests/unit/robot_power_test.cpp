@@ -26,6 +26,10 @@ TEST_F(Powers, OddMissionsOfferPowerTwoAndEvenOnesPowerOne) {
     EXPECT_EQ(shown("Power_btn_2"), mission % 2 == 1);
     EXPECT_EQ(shown("Power_btn_1"), mission % 2 == 0);
   }
+  // A fresh store names no mission: the first one's power.
+  start(0, 0);
+  EXPECT_TRUE(shown("Power_btn_2"));
+  EXPECT_FALSE(shown("Power_btn_1"));
 }
 
 TEST_F(Powers, PowerOneLaysItsEffectAtTheMarkerAndItsCrackUnderTheHero) {

@@ -116,6 +116,31 @@ TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
+// A number beyond double range is the JSON library's own exception: every subcommand still
+// stops by name instead of aborting.
+TEST_F(RunnerCli, ContentTheJsonLibraryRefusesStopsEverySubcommandByName) {
+  const auto content = dir / "content";
+  std::filesystem::copy(GEARBOTS_CONTENT_DIR, content);
+  std::ofstream(content / "missions.json") << R"({"missions": [{"kill_target": 1e400}]})";
+  const std::string env = "GEARBOTS_CONTENT='" + content.string() + "'";
+  const std::string store = "--store '" + (dir / "s.db").string() + "'";
+  for (const std::string& command :
+       {"run " + script("pass.play", "expect scene MainMenu\n"), "play " + store,
+        std::string("scene MainScene"), std::string("explore --steps 10")}) {
+    const Result r = gearbots(command, "", env);
+    EXPECT_EQ(r.status, 2) << command << ": " << r.output;
+    EXPECT_NE(r.output.find("missions.json: not valid JSON"), std::string::npos)
+        << command << ": " << r.output;
+  }
+}
+
+TEST_F(RunnerCli, ExploreReportsItsSteps) {
+  const Result r = gearbots("explore --seed 4 --steps 50");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.rfind("explored 50 steps in 1 runs (", 0), 0u) << r.output;
+  EXPECT_EQ(gearbots("explore --minutes -1").status, 2);
+}
+
 // Output files are checked before anything runs: nothing is printed as passed, nothing is made.
 TEST_F(RunnerCli, OutputPathsAreRefusedByNameBeforeAnythingRuns) {
   const std::string pass = script("pass.play", "expect scene MainMenu\n");
@@ -145,11 +170,11 @@ TEST_F(RunnerCli, OutputPathsAreRefusedByNameBeforeAnythingRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
 
-TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheThree) {
+TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFour) {
   const Result r = gearbots("rn tests/scenarios/runner/syntax.play");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "gearbots: 'rn' is not a subcommand; the subcommands are run, play and scene "
+            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene and explore "
             "(gearbots --help)\n");
 }
 

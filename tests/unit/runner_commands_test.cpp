@@ -322,6 +322,7 @@ TEST_F(RunnerCommands, ExpectationsOnObjects) {
       {"expect hidden label", "label shown"},
       {"expect text label \"Mission 3\"", "\"Mission \\\"3\\\"\""},
       {"expect fill label 0.5", "fill 0.25"},
+      {"expect fill label 0.2511", "fill 0.25"},  // just outside the 0.001 tolerance
       {"expect anim label Idle", "state \"Victory11\""},
       {"expect anim-bool label IsFlying false", "IsFlying = true"},
       {"expect trigger label Land", "trigger Land not set"},

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "app/runner.h"
@@ -142,6 +143,30 @@ TEST(RunnerRun, AStoreFileIsSharedAndKept) {
   EXPECT_EQ(r.out, "");
 }
 
+// Another program forbids every write: the run stops on the store error, never goes on as if
+// the write had happened.
+TEST(RunnerRun, AStoreWriteThatFailsStopsTheRun) {
+  const auto file = temp_path("refusing.db");
+  { SqliteStore store(file); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER no_insert BEFORE INSERT ON settings"
+                         " BEGIN SELECT RAISE(ABORT, 'writes are refused'); END;"
+                         "CREATE TRIGGER no_update BEFORE UPDATE ON settings"
+                         " BEGIN SELECT RAISE(ABORT, 'writes are refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  RunOptions options;
+  options.store = file;
+  const RunResult r = run({{"w.play", "set stored Score 9\nexpect stored Score 9\n"}}, options);
+  EXPECT_EQ(r.status, kCannotRun);
+  EXPECT_NE(r.err.find("could not be written (key 'Score'): writes are refused"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("PASS"), std::string::npos) << r.out;
+}
+
 TEST(RunnerRun, JunitReport) {
   const auto file = temp_path("report.xml");
   RunOptions options;
@@ -186,17 +211,39 @@ TEST(RunnerRun, XmlEscapingDropsWhatXmlCannotHold) {
 }
 
 TEST(RunnerRun, UnreadableScriptFiles) {
-  std::ostringstream out, err;
   const auto missing = temp_path("missing.play");
-  EXPECT_EQ(run_files({missing}, {}, out, err), kCannotRun);
-  EXPECT_EQ(err.str(), missing.string() + ": cannot read the script\n");
-  EXPECT_EQ(out.str(), "");
+  const auto folder = temp_path("folder.play");
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::filesystem::path file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {missing, "No such file or directory"},
+      {folder, "it is a directory"},
+      {"/dev/zero", "it is larger than 4 MiB"},  // would otherwise read until memory ran out
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_files({c.file}, {}, out, err), kCannotRun);
+    EXPECT_EQ(err.str(), c.file.string() + ": cannot read the script: " + c.reason + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
 
+  // A byte-order mark before the first command is not part of it.
   const auto file = temp_path("ok.play");
-  std::ofstream(file) << "expect scene MainMenu\n";
+  std::ofstream(file) << "\xEF\xBB\xBF"
+                         "expect scene MainMenu\n";
   std::ostringstream out2, err2;
-  EXPECT_EQ(run_files({file}, {}, out2, err2), kAllPassed);
+  EXPECT_EQ(run_files({file}, {}, out2, err2), kAllPassed) << err2.str();
   EXPECT_EQ(out2.str(), "PASS " + file.string() + " (1 checks)\nscenarios: 1 passed, 0 failed\n");
+}
+
+TEST(RunnerRun, AFailingPrintLeavesTheFailLineOnItsOwn) {
+  const RunResult t = run({{"t.play", "print text nowhere\n"}});
+  EXPECT_EQ(t.status, kSomeFailed);
+  EXPECT_EQ(t.out.rfind("FAIL t.play:1: print text nowhere: got no object named nowhere\n", 0), 0u)
+      << t.out;
 }
 
 }  // namespace

@@ -134,6 +134,19 @@ TEST(ScriptParser, GoodExpectations) {
   EXPECT_EQ(until->args.at("D").text, "2s");
 }
 
+TEST(ScriptParser, MessagesQuoteAShortExcerptOfABadWord) {
+  const std::string huge(1'000'000, 'x');
+  std::vector<ParseError> errors;
+  parse_script("s.play", huge + " 3\n" + std::string("a\0b 3\n", 6), errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].str(), "s.play:1: unknown command '" + std::string(kExcerptBytes, 'x') +
+                                 "'... (1000000 bytes)");
+  EXPECT_EQ(errors[1].str(), "s.play:2: unknown command 'a\\x00b'");
+  // A cut never splits a character.
+  const std::string accents = std::string(kExcerptBytes - 1, 'e') + "\xC3\xA9\xC3\xA9";
+  EXPECT_EQ(excerpt(accents), "'" + std::string(kExcerptBytes - 1, 'e') + "'... (63 bytes)");
+}
+
 TEST(ScriptParser, MalformedLines) {
   struct Case {
     const char* line;
@@ -141,6 +154,9 @@ TEST(ScriptParser, MalformedLines) {
   };
   const Case cases[] = {
       {"flibber 3", "unknown command 'flibber'"},
+      // Control bytes are written out; a huge word is cut to a short excerpt.
+      {"fl\x01i\x1b[2J 3", "unknown command 'fl\\x01i\\x1b[2J'"},
+      {"\"a\tb\" 3", "unknown command 'a\\x09b'"},
       {"\"wait\" 5", "unknown command 'wait'"},
       {"wait", "usage: wait D"},
       {"wait 5x", "'5x' is not a duration (seconds, or a number with ms, s, m or h)"},

@@ -1,9 +1,11 @@
 #include "platform/headless/sqlite_store.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,7 +164,8 @@ TEST(SqliteStore, ReadsAgreeWithTheFileAfterEveryCall) {
 
 TEST(SqliteStore, CreatesItsFoldersAndKeepsValuesAcrossObjects) {
   TempDir dir;
-  const fs::path path = dir / "a/b/c/settings.db";
+  // Characters that mean something in a URI are only names here.
+  const fs::path path = dir / "a b/c?mode=rw#x/%41/settings.db";
   {
     SqliteStore first(path);
     first.set_int("Score", 300);
@@ -292,6 +297,113 @@ TEST(SqliteStore, WriteSurvivesTheProcessBeingKilled) {
   }
 }
 
+std::string integrity(const fs::path& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// A writer killed with SIGKILL at random moments, its creation of the store included: every
+// write it acknowledged is there afterwards, and the store is always sound.
+TEST(SqliteStore, KillsAtRandomMomentsLoseNoAcknowledgedWrite) {
+  constexpr int kKills = 200;
+  // Yields per step of the kill moment: 100 steps span a writer's start and its making the store.
+  constexpr int kSpinsPerMoment = 20;
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  std::mt19937 random(12);
+  int lost = 0;
+  int damaged = 0;
+  int kills_in_creation = 0;
+  std::int32_t acknowledged = 0;  // the highest counter the writer reported as stored
+  std::set<pid_t> killed;
+  for (int round = 0; round < kKills; ++round) {
+    const bool fresh = round % 2 == 0;
+    if (fresh) {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
+      acknowledged = 0;
+    }
+    Pipe report;
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      try {
+        SqliteStore store(path);
+        for (std::int32_t n = store.get_int("n", 0) + 1;; ++n) {
+          store.set_int("k" + std::to_string(n % 32), n);
+          store.set_int("n", n);
+          if (::write(report.out(), &n, sizeof n) != sizeof n) break;
+        }
+      } catch (...) {
+      }
+      ::_exit(1);
+    }
+    report.close_out();
+    const int moment = std::uniform_int_distribution<int>(0, 99)(random);
+    if (fresh) {
+      // Somewhere in its start, often in the middle of making the store.
+      for (int i = moment * kSpinsPerMoment; i > 0; --i) ::sched_yield();
+    } else {
+      for (int i = 0; i < moment; ++i) {
+        std::int32_t n = 0;
+        if (::read(report.in(), &n, sizeof n) != sizeof n) break;
+        acknowledged = std::max(acknowledged, n);
+      }
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    killed.insert(writer);
+    // Acknowledgements already in the pipe count too.
+    for (std::int32_t n = 0; ::read(report.in(), &n, sizeof n) == sizeof n;)
+      acknowledged = std::max(acknowledged, n);
+
+    if (!fs::exists(path)) {
+      ++kills_in_creation;
+      if (acknowledged != 0) ++lost;
+      continue;
+    }
+    try {
+      SqliteStore store(path);
+      const std::int32_t n = store.get_int("n", 0);
+      if (n < acknowledged) {
+        ADD_FAILURE() << "round " << round << ": " << n << " stored, " << acknowledged
+                      << " acknowledged";
+        ++lost;
+      }
+      if (n > 0 && store.get_int("k" + std::to_string(n % 32), -1) != n) ++lost;
+    } catch (const StoreError& e) {
+      ADD_FAILURE() << "round " << round << ": " << e.what();
+      ++damaged;
+    }
+    if (integrity(path) != "ok") ++damaged;
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(damaged, 0);
+
+  // What the killed writers left half done is cleared by the next store that opens.
+  { SqliteStore store(path); }
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+    EXPECT_TRUE(e.path().filename().string().rfind("settings.db", 0) == 0 &&
+                e.path().filename().string().find(".new-") == std::string::npos)
+        << e.path();
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path())) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("gearbots-check-")) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + 15));
+    EXPECT_FALSE(killed.contains(pid)) << e.path();
+  }
+  EXPECT_GT(kills_in_creation, 0) << "no kill landed before the store existed";
+  EXPECT_GT(acknowledged, 0);
+}
+
 TEST(SqliteStore, EmptyFileBecomesAStore) {
   TempDir dir;
   const fs::path path = dir / "settings.db";
@@ -383,6 +495,263 @@ TEST(SqliteStore, RefusesAForeignWalDatabaseWithoutReplayingIt) {
   EXPECT_FALSE(fs::exists(dir / "settings.db-shm"));
 }
 
+// A closed store of ours holding a few values, all in the file itself.
+void make_store(const fs::path& path) {
+  SqliteStore store(path);
+  for (std::int32_t i = 0; i < 20; ++i) store.set_int("Level" + std::to_string(i), i);
+  store.set_int("Score", 5000);
+}
+
+void overwrite(const fs::path& path, std::size_t at, const std::string& bytes) {
+  std::string file = read_bytes(path);
+  ASSERT_LE(at + bytes.size(), file.size());
+  file.replace(at, bytes.size(), bytes);
+  write_bytes(path, file);
+}
+
+struct Damage {
+  const char* name;
+  void (*make)(const fs::path& path);
+  const char* reason;
+};
+
+const Damage kDamage[] = {
+    {"cut short",
+     [](const fs::path& p) {
+       make_store(p);
+       fs::resize_file(p, 5000);
+     },
+     "is damaged"},
+    {"table page overwritten",
+     [](const fs::path& p) {
+       make_store(p);
+       overwrite(p, 4096 + 3, std::string("\x7f\x7f\x00\x05", 4));  // cell count and content
+     },
+     "is damaged"},
+    {"text values in a look-alike table",
+     [](const fs::path& p) {
+       raw_exec(p,
+                "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                    "; PRAGMA user_version = 1; CREATE TABLE settings (key TEXT PRIMARY KEY NOT "
+                    "NULL, value INTEGER NOT NULL); INSERT INTO settings VALUES ('Score', 'lots')");
+     },
+     "not laid out as a store's"},
+};
+
+TEST(SqliteStore, RefusesADamagedStoreAndNeverWritesIt) {
+  for (const Damage& d : kDamage) {
+    SCOPED_TRACE(d.name);
+    TempDir dir;
+    const fs::path path = dir / "settings.db";
+    d.make(path);
+    const std::string before = read_bytes(path);
+    const std::string error = open_error(path);
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(d.reason), std::string::npos) << error;
+    if (std::string(d.reason) == "is damaged") {
+      EXPECT_NE(error.find("To start afresh, move or rename the file"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "files were added";
+  }
+}
+
+// Our store as a writer that died left it: values only in the journal, whose index is in the
+// shared-memory file.
+void leave_journal(const fs::path& path, const std::string& sql) {
+  make_store(path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_wal_autocheckpoint(db, 0);
+  EXPECT_EQ(
+      sqlite3_exec(db, ("PRAGMA journal_mode = WAL; " + sql).c_str(), nullptr, nullptr, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST(SqliteStore, RefusalLeavesTheJournalAndSharedMemoryAlone) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"newer version", "PRAGMA user_version = 2", "newer gearbots"},
+      {"settings table replaced",
+       "DROP TABLE settings; CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);"
+       " INSERT INTO settings VALUES ('Score', 'x')",
+       "not laid out"},
+  };
+  for (const Case& c : cases) {
+    for (const bool with_shared_memory : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (with_shared_memory ? "" : ", no shared memory"));
+      TempDir dir;
+      const fs::path path = dir / "settings.db";
+      leave_journal(path, c.sql);
+      const fs::path wal = dir / "settings.db-wal";
+      const fs::path shm = dir / "settings.db-shm";
+      ASSERT_GT(fs::file_size(wal), 0u);
+      if (!with_shared_memory) fs::remove(shm);
+      const std::string file_before = read_bytes(path);
+      const std::string wal_before = read_bytes(wal);
+      const std::string shm_before = with_shared_memory ? read_bytes(shm) : "";
+
+      const std::string error = open_error(path);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_TRUE(read_bytes(path) == file_before) << "the file changed";
+      EXPECT_TRUE(read_bytes(wal) == wal_before) << "its journal changed";
+      EXPECT_EQ(fs::exists(shm), with_shared_memory);
+      if (with_shared_memory) {
+        EXPECT_TRUE(read_bytes(shm) == shm_before) << "shared memory changed";
+      }
+    }
+  }
+}
+
+TEST(SqliteStore, ANewStoreAppearsWholeAndHalfMadeOnesAreCleared) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  // What a creator killed before finishing leaves: a file under a name of its own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const fs::path half = dir / ("settings.db.new-" + std::to_string(child));
+  write_bytes(half, "SQLite format 3");
+  {
+    SqliteStore store(path);
+    EXPECT_EQ(store.find("Score"), std::nullopt);
+    store.set_int("Score", 1);
+  }
+  EXPECT_FALSE(fs::exists(half));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+  // Killed after its store was in place: the second name goes, the store stays.
+  fs::create_hard_link(path, half);
+  { SqliteStore store(path); }
+  EXPECT_FALSE(fs::exists(half));
+  EXPECT_EQ(SqliteStore(path).get_int("Score", 0), 1);
+
+  // A journal with no store beside it is not read into a new one.
+  fs::remove(path);
+  write_bytes(dir / "settings.db-wal", "left over");
+  const std::string error = open_error(path);
+  EXPECT_NE(error.find("move it away"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// Runs `body` in a child with a small file system of its own mounted at `dir`, in a mount
+// namespace nobody else sees; the child's report comes back as text. nullopt when the machine
+// does not let a process mount one.
+std::optional<std::string> on_small_file_system(const fs::path& dir,
+                                                std::string (*body)(const fs::path& dir)) {
+  Pipe report;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    std::string text = "\x01";
+    if (::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("gearbots-test", dir.c_str(), "tmpfs", 0, "size=256k") == 0) {
+      try {
+        text = body(dir);
+      } catch (const std::exception& e) {
+        text = std::string("threw: ") + e.what();
+      }
+    }
+    const bool sent =
+        ::write(report.out(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  report.close_out();
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::waitpid(child, nullptr, 0);
+  if (text == "\x01") return std::nullopt;
+  return text;
+}
+
+TEST(SqliteStore, AFullDiskIsAWriteErrorAndKeepsWhatWasWritten) {
+  TempDir dir;
+  const auto report = on_small_file_system(dir.path(), [](const fs::path& d) -> std::string {
+    SqliteStore store(d / "settings.db");
+    const std::string pad(200, 'k');
+    int acknowledged = 0;
+    try {
+      for (; acknowledged < 100000; ++acknowledged)
+        store.set_int(pad + std::to_string(acknowledged), acknowledged);
+      return "the disk never filled";
+    } catch (const StoreError& e) {
+      for (int i = 0; i < acknowledged; ++i)
+        if (store.get_int(pad + std::to_string(i), -1) != i)
+          return "lost write " + std::to_string(i);
+      return e.what();
+    }
+  });
+  if (!report) GTEST_SKIP() << "this machine does not let a test mount a small file system";
+  EXPECT_NE(report->find("could not be written (key 'kkk"), std::string::npos) << *report;
+  EXPECT_NE(report->find("disk is full"), std::string::npos) << *report;
+}
+
+TEST(SqliteStore, AReadOnlyStoreIsRefusedAsOneThatCannotBeWritten) {
+  TempDir dir;
+  const auto report = on_small_file_system(dir.path(), [](const fs::path& d) -> std::string {
+    make_store(d / "settings.db");
+    const std::string before = read_bytes(d / "settings.db");
+    if (::mount(nullptr, d.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return "cannot remount";
+    const std::string error = open_error(d / "settings.db");
+    return error + (read_bytes(d / "settings.db") == before ? "" : " [the file changed]");
+  });
+  if (!report) GTEST_SKIP() << "this machine does not let a test mount a small file system";
+  EXPECT_NE(report->find("cannot be written (read-only)"), std::string::npos) << *report;
+  EXPECT_EQ(report->find("changed"), std::string::npos) << *report;
+}
+
+// The file may be written but its folder not: the journal cannot be made, and that is a
+// write failure, not an unreadable file.
+// The refusal of opening `path` as a process that file permissions bind: under root, a child
+// that has become nobody. nullopt when it cannot become nobody.
+std::optional<std::string> open_error_unprivileged(const fs::path& path) {
+  Pipe report;
+  const pid_t child = ::fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
+    const std::string error = unbound ? "\x01" : open_error(path);
+    ::_exit(::write(report.out(), error.data(), error.size()) >= 0 ? 0 : 1);
+  }
+  report.close_out();
+  std::string error;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
+    error.append(buffer, static_cast<std::size_t>(n));
+  ::waitpid(child, nullptr, 0);
+  if (error == "\x01") return std::nullopt;
+  return error;
+}
+
+constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+
+// The file may be written but its folder not: the journal cannot be made, and that is a
+// write failure, not an unreadable file.
+TEST(SqliteStore, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  make_store(path);
+  fs::permissions(path, fs::perms::all);
+  fs::permissions(dir.path(), kReadAndSearch);
+  const auto error = open_error_unprivileged(path);
+  if (!error) GTEST_SKIP() << "cannot run as a user that file permissions bind";
+  EXPECT_NE(error->find(path.string() + "' cannot be written (read-only)"), std::string::npos)
+      << *error;
+}
+
 TEST(SqliteStore, RefusesPlacesItCannotUse) {
   TempDir dir;
   fs::create_directory(dir / "folder");
@@ -398,15 +767,16 @@ TEST(SqliteStore, RefusesPlacesItCannotUse) {
   EXPECT_EQ(read_bytes(dir / "plain"), "x");
 }
 
-TEST(SqliteStore, RefusesAnUnreadableFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+TEST(SqliteStore, RefusesAnUnreadableFileWithTheSystemsReason) {
   TempDir dir;
   const fs::path path = dir / "settings.db";
-  { SqliteStore store(path); }
+  make_store(path);
   const std::string before = read_bytes(path);
   fs::permissions(path, fs::perms::none);
-  const std::string error = open_error(path);
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  fs::permissions(dir.path(), kReadAndSearch | fs::perms::owner_write);
+  const auto error = open_error_unprivileged(path);
+  if (!error) GTEST_SKIP() << "cannot run as a user that file permissions bind";
+  EXPECT_NE(error->find("cannot be read: Permission denied"), std::string::npos) << *error;
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
 }
