@@ -138,7 +138,7 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
     *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
     record_store(*record, store, content);
   }
-  Session session(store, content, out, {options.seed, options.fps, false});
+  Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
   int number = 0;
   while (std::optional<std::string> line = lines.next()) {
     ++number;

@@ -1,5 +1,6 @@
 #pragma once
 // `gearbots play`: the script commands typed at a prompt, each run at once.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
@@ -21,6 +22,10 @@ struct PlayOptions {
   bool prompt = false;    // print "> " before each line (at a terminal)
   bool terminal = false;  // standard input is a terminal: lines are edited there, with history
 };
+
+// A console session runs for as long as someone plays: it keeps the newest trace lines only,
+// enough for the expectations typed in it (docs/scenarios.md).
+inline constexpr std::size_t kPlayKeptLines = 100'000;
 
 // Opens the store and the record file, then plays; returns the exit status.
 int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options);

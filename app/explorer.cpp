@@ -170,12 +170,14 @@ class Run {
       return Found{"steps are script lines", "'" + line + "': " + e.what(), ""};
     }
     if (!command) return std::nullopt;
-    const std::size_t from = session_.lines().size();
+    const std::uint64_t from = session_.lines().end_position();
     const Outcome outcome = execute(session_, *command);
     if (!outcome.ok) return Found{"every step runs", line + ": got " + outcome.got, ""};
     const Snapshot after = take_snapshot(session_, content_);
-    const StepRecord record{line, before_, after,
-                            std::span<const TraceLine>(session_.lines()).subspan(from), content_};
+    // The session keeps its lines in blocks; the invariants read this step's as one run.
+    step_lines_.clear();
+    for (const TraceLine& l : session_.lines().since(from)) step_lines_.push_back(l);
+    const StepRecord record{line, before_, after, step_lines_, content_};
     for (const Invariant& invariant : invariants_)
       if (std::optional<Violation> v = invariant.check(record))
         return Found{invariant.name, v->message, v->expectation};
@@ -193,6 +195,7 @@ class Run {
   std::ostream sink_;  // nothing is traced or printed
   Session session_;
   Snapshot before_;
+  std::vector<TraceLine> step_lines_;
 };
 
 std::optional<Found> replay(const GameContent& content, const std::vector<Invariant>& invariants,

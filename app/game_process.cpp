@@ -41,6 +41,7 @@ GameProcess::GameProcess(Store& store, const GameContent& content, ProcessOption
   });
   log_ = &engine_->log();
   application_.set_log(log_);
+  if (options.lines != nullptr) log_->keep_in(*options.lines);
   if (options.trace) log_->set_sink(std::move(options.trace));
   engine_->set_build_list(build_list(content));
   engine_->load_first_scene();

@@ -24,6 +24,7 @@ struct ProcessOptions {
   // It must outlive the process.
   SimulatedNetwork* network = nullptr;
   std::function<void(const TraceLine&)> trace;  // every trace line as it happens
+  TraceLines* lines = nullptr;                  // where the log keeps its lines, when not in itself
 };
 
 class GameProcess {

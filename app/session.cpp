@@ -29,6 +29,7 @@ Session::Session(Store& store, const GameContent& content, std::ostream& out,
                  SessionOptions options)
     : store_(store), content_(content), out_(out), options_(options) {
   if (options_.fps <= 0) options_.fps = 60;
+  lines_.set_limit(options_.kept_lines);
 }
 
 Session::~Session() = default;
@@ -39,7 +40,8 @@ void Session::start() {
   ProcessOptions p;
   p.seed = options_.seed;
   p.network = &network_;
-  p.trace = [this](const TraceLine& line) { record(line); };
+  p.lines = &lines_;
+  if (options_.trace) p.trace = [this](const TraceLine& line) { print(line); };
   process_ = std::make_unique<GameProcess>(store_, content_, std::move(p));
 }
 
@@ -57,6 +59,10 @@ GameProcess& Session::process() {
   return *process_;
 }
 
+void Session::print(const TraceLine& line) {
+  out_ << format_trace_line(line) << '\n';
+}
+
 void Session::trace_command(std::string_view where, std::string_view text) {
   if (!options_.trace) return;
   const bool running = started();
@@ -65,13 +71,10 @@ void Session::trace_command(std::string_view where, std::string_view text) {
        << "cmd " << where << ' ' << text << '\n';
 }
 
-void Session::record(const TraceLine& line) {
-  lines_.push_back(line);
-  if (options_.trace) out_ << format_trace_line(line) << '\n';
-}
-
 void Session::record_before_start(TraceKind kind, std::string text) {
-  record({0, 0.0, kind, std::move(text)});
+  TraceLine line{0, 0.0, kind, std::move(text)};
+  if (options_.trace) print(line);
+  lines_.push(std::move(line));
 }
 
 void Session::set_stored(std::string_view key, std::int32_t value) {
@@ -121,10 +124,6 @@ void Session::run_frames(std::uint64_t count) {
 
 bool Session::has_quit() const {
   return process_ && process_->application().has_quit();
-}
-
-std::span<const TraceLine> Session::since_mark() const {
-  return std::span<const TraceLine>(lines_).subspan(mark_);
 }
 
 Object& Session::stand_in(Object& at, std::string_view tag, bool fresh) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,8 @@ struct SessionOptions {
   std::uint32_t seed = 0;
   int fps = 60;
   bool trace = false;  // print every trace line as it happens
+  // Trace lines held for the expectations, the newest ones (0: every line of the session).
+  std::size_t kept_lines = 0;
 };
 
 // "[frame 42 t=0.700] scene MainScene": frame number, unscaled seconds, kind, text.
@@ -65,10 +66,10 @@ class Session {
   void trace_command(std::string_view where, std::string_view text);
 
   // --- What happened ---
-  // Every trace line of every process of this session, in order.
-  const std::vector<TraceLine>& lines() const { return lines_; }
-  void mark() { mark_ = lines_.size(); }
-  std::span<const TraceLine> since_mark() const;
+  // Every trace line of every process of this session, in order (the newest `kept_lines`).
+  const TraceLines& lines() const { return lines_; }
+  void mark() { mark_ = lines_.end_position(); }
+  TraceLines::Range since_mark() const { return lines_.since(mark_); }
 
   // The object carrying `tag` that scripts touch `at` with (`enter OBJECT by TAG`): a `fresh`
   // one is made at the object's position each time; otherwise the newest one made for `at`
@@ -76,7 +77,7 @@ class Session {
   Object& stand_in(Object& at, std::string_view tag, bool fresh);
 
  private:
-  void record(const TraceLine& line);
+  void print(const TraceLine& line);
   void record_before_start(TraceKind kind, std::string text);
 
   struct StandIn {
@@ -89,10 +90,10 @@ class Session {
   const GameContent& content_;
   std::ostream& out_;
   SessionOptions options_;
+  TraceLines lines_;  // the processes' logs keep their lines here, so it outlives them
   SimulatedNetwork network_;
   std::unique_ptr<GameProcess> process_;
-  std::vector<TraceLine> lines_;
-  std::size_t mark_ = 0;
+  std::uint64_t mark_ = 0;
   std::uint64_t frames_run_ = 0;
   std::vector<StandIn> stand_ins_;
 };

@@ -1,36 +1,14 @@
 // Engine costs the game leans on every frame: finding an object by tag, and resuming timed
-// sequences. Allocations are counted through a replaced global operator new; counting is per
-// thread, so background threads (the store's checkpointer) do not disturb the figures.
+// sequences.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
-
-// The replaced new and delete are a malloc/free pair; GCC sees free() inlined behind a
-// new-expression in this file and mistakes it for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-thread_local std::uint64_t t_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++t_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace gb {
 namespace {
@@ -113,13 +91,13 @@ void BM_ResumeWaitingSequence(benchmark::State& state) {
   const auto waiters = make_waiters(w.engine, static_cast<int>(state.range(0)));
   w.engine.sequences().resume_due();  // warm the scheduler's lists to their working size
   for (Waiter* x : waiters) x->resumes = 0;
-  const std::uint64_t before = t_allocations;
+  const std::uint64_t before = bench::allocations();
   std::uint64_t rounds = 0;
   for (auto _ : state) {
     w.engine.sequences().resume_due();
     ++rounds;
   }
-  report_resumes(state, waiters, t_allocations - before, rounds);
+  report_resumes(state, waiters, bench::allocations() - before, rounds);
 }
 BENCHMARK(BM_ResumeWaitingSequence)->Arg(100)->Arg(10000);
 
@@ -129,13 +107,13 @@ void BM_ResumeWaitingSequenceInFrames(benchmark::State& state) {
   const auto waiters = make_waiters(w.engine, static_cast<int>(state.range(0)));
   for (int i = 0; i < 3; ++i) w.engine.frame(1.0 / 60);
   for (Waiter* x : waiters) x->resumes = 0;
-  const std::uint64_t before = t_allocations;
+  const std::uint64_t before = bench::allocations();
   std::uint64_t rounds = 0;
   for (auto _ : state) {
     w.engine.frame(1.0 / 60);
     ++rounds;
   }
-  report_resumes(state, waiters, t_allocations - before, rounds);
+  report_resumes(state, waiters, bench::allocations() - before, rounds);
 }
 BENCHMARK(BM_ResumeWaitingSequenceInFrames)->Arg(100)->Arg(10000);
 

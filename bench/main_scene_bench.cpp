@@ -1,49 +1,372 @@
 // One frame of "MainScene" while a mission plays: its level object, robot and enemies active.
+// Every mission benchmark runs on both stores: the in-memory one of tests and scenario runs and
+// the file store of `gearbots play`.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
-#include <filesystem>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/console.h"
 #include "app/game_process.h"
+#include "app/runner.h"
+#include "app/script.h"
+#include "bench/alloc_counter.h"
 #include "content/json_reader.h"
 #include "core/keys.h"
+#include "mission/enemy_ai.h"
+#include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
 #include "platform/headless/sqlite_store.h"
+#include "platform/kits/navigation.h"
+#include "platform/physics.h"
 
 namespace gb {
 namespace {
 
-void play_mission_frames(benchmark::State& state, Store& store) {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60;
+
+const GameContent& shipped_content() {
   static const GameContent content = load_game_content(content_dir());
+  return content;
+}
+
+// A store of either kind; a file store lives in a folder of its own that goes with it.
+class BenchStore {
+ public:
+  explicit BenchStore(bool file) {
+    if (!file) {
+      store_ = std::make_unique<MemoryStore>();
+      return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "gearbots-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    store_ = std::make_unique<SqliteStore>(dir_ / "settings.db");
+  }
+  BenchStore(const BenchStore&) = delete;
+  BenchStore& operator=(const BenchStore&) = delete;
+  ~BenchStore() {
+    store_.reset();
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+  Store& get() { return *store_; }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<Store> store_;
+};
+
+// Mission 1 from its briefing to a second into play; the trace kept in `lines` if given.
+std::unique_ptr<GameProcess> start_mission(Store& store, const GameContent& content,
+                                           TraceLines* lines = nullptr) {
   store.set_int(keys::kCurrentLevel, 1);
   store.set_int(keys::kTutorial, 1);
-  GameProcess process(store, content, {});
-  process.engine().load_scene(scenes::kMainScene);
-  for (int i = 0; i < 2; ++i) process.frame(1.0 / 60);
-  process.engine().find_path("GameController")->send_message("Continue");
-  for (int i = 0; i < 60; ++i) process.frame(1.0 / 60);
-  for (auto _ : state) process.frame(1.0 / 60);
-  state.counters["objects"] = static_cast<double>(process.engine().objects().size());
+  ProcessOptions options;
+  options.lines = lines;
+  auto process = std::make_unique<GameProcess>(store, content, options);
+  process->engine().load_scene(scenes::kMainScene);
+  for (int i = 0; i < 2; ++i) process->frame(kFrame);
+  process->engine().find_path("GameController")->send_message("Continue");
+  for (int i = 0; i < 60; ++i) process->frame(kFrame);
+  return process;
 }
 
-// The store of tests and scenario runs.
+// The enemies' per-frame data as plain values, moved and healed by a bare loop: what a frame
+// would cost if it did nothing but the enemies' own arithmetic.
+struct BareEnemy {
+  Vec3 position, destination;
+  float speed, health, max_health, recovery, delay;
+  bool walking, dead;
+};
+
+std::vector<BareEnemy> bare_copy(Engine& engine) {
+  std::vector<BareEnemy> out;
+  for (EnemyAI* e : engine.find_components<EnemyAI>()) {
+    if (!e->object().active_in_hierarchy()) continue;
+    const NavigationAgent* agent = e->object().get<NavigationAgent>();
+    const bool walking = agent != nullptr && agent->has_destination() && !agent->is_stopped();
+    out.push_back({e->object().position(), walking ? agent->destination() : Vec3{},
+                   agent ? agent->speed : 0.0f, e->current_health, e->max_health,
+                   e->health_recovery, e->current_recovery_delay, walking, e->is_dead});
+  }
+  return out;
+}
+
+void bare_step(std::vector<BareEnemy>& enemies, float dt) {
+  for (BareEnemy& e : enemies) {
+    if (e.walking) {
+      const Vec3 to_go = e.destination - e.position;
+      const float distance = to_go.length();
+      const float step = e.speed * dt;
+      e.position = distance <= step ? e.destination : e.position + to_go * (step / distance);
+    }
+    if (e.health <= 0) {
+      e.dead = true;
+    } else if (e.delay > 0) {
+      e.delay -= dt;
+    } else if (e.health < e.max_health) {
+      e.health += (e.max_health - e.health) * e.recovery * dt;
+    }
+  }
+  benchmark::ClobberMemory();
+}
+
+// Nanoseconds per bare step, timed in the same run as the frames it is compared with.
+double bare_ns(std::vector<BareEnemy> enemies) {
+  constexpr int kSteps = 1 << 22;
+  const auto begin = Clock::now();
+  for (int i = 0; i < kSteps; ++i) bare_step(enemies, static_cast<float>(kFrame));
+  const auto end = Clock::now();
+  benchmark::DoNotOptimize(enemies.data());
+  return std::chrono::duration<double, std::nano>(end - begin).count() / kSteps;
+}
+
+void mission_frames(benchmark::State& state, bool file) {
+  BenchStore store(file);
+  auto process = start_mission(store.get(), shipped_content());
+  const std::uint64_t before = bench::allocations();
+  std::uint64_t frames = 0;
+  const auto begin = Clock::now();
+  for (auto _ : state) {
+    process->frame(kFrame);
+    ++frames;
+  }
+  const auto end = Clock::now();
+  const std::uint64_t allocations = bench::allocations() - before;
+  const auto bare = bare_copy(process->engine());
+  const double bare_step_ns = bare_ns(bare);
+  const double frame_ns =
+      frames ? std::chrono::duration<double, std::nano>(end - begin).count() / double(frames) : 0;
+  state.counters["objects"] = static_cast<double>(process->engine().objects().size());
+  state.counters["enemies"] = static_cast<double>(bare.size());
+  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+  state.counters["bare_loop_ns"] = bare_step_ns;
+  state.counters["ratio_to_bare"] = bare_step_ns > 0 ? frame_ns / bare_step_ns : 0.0;
+}
+
 void BM_MainSceneFrame(benchmark::State& state) {
-  MemoryStore store;
-  play_mission_frames(state, store);
+  mission_frames(state, false);
+}
+void BM_MainSceneFrameFileStore(benchmark::State& state) {
+  mission_frames(state, true);
 }
 BENCHMARK(BM_MainSceneFrame);
-
-// The file store of `gearbots play`: the mission reads stored keys every frame.
-void BM_MainSceneFrameFileStore(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("gearbots-bench-frame-" + std::to_string(::getpid()));
-  {
-    SqliteStore store(dir / "settings.db");
-    play_mission_frames(state, store);
-  }
-  std::filesystem::remove_all(dir);
-}
 BENCHMARK(BM_MainSceneFrameFileStore);
+
+// The bare loop alone, over the enemies of the same mission frame.
+void BM_BareEnemyLoop(benchmark::State& state) {
+  MemoryStore store;
+  auto process = start_mission(store, shipped_content());
+  auto enemies = bare_copy(process->engine());
+  for (auto _ : state) bare_step(enemies, static_cast<float>(kFrame));
+  state.counters["enemies"] = static_cast<double>(enemies.size());
+}
+BENCHMARK(BM_BareEnemyLoop);
+
+// Mission 1 with `count` enemies in its level, copies of one of its own: enemy[0] walks a
+// patrol route, enemy[1] stands. They are spread along the yard, each on a route of its own.
+GameContent with_enemies(int count, bool patrolling) {
+  GameContent content = shipped_content();
+  MissionContent& m = content.missions.missions.front();
+  const EnemyContent model = m.enemies.at(patrolling ? 0 : 1);
+  m.enemies.clear();
+  for (int i = 0; i < count; ++i) {
+    EnemyContent e = model;
+    e.name = "enemy[" + std::to_string(i) + "]";
+    const Vec3 shift{static_cast<float>(i % 40) * 3.0f, 0, static_cast<float>(i / 40) * 3.0f};
+    e.position = e.position + shift;
+    if (e.patrol)
+      for (Vec3& w : e.patrol->waypoints) w = w + shift;
+    m.enemies.push_back(e);
+  }
+  m.kill_target = count;
+  return content;
+}
+
+// Frame cost against the number of active enemies; the slope is the cost of one enemy.
+void enemy_frames(benchmark::State& state, bool file) {
+  const GameContent content = with_enemies(static_cast<int>(state.range(0)), state.range(1) != 0);
+  BenchStore store(file);
+  auto process = start_mission(store.get(), content);
+  const std::uint64_t before = bench::allocations();
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    process->frame(kFrame);
+    ++frames;
+  }
+  const std::uint64_t allocations = bench::allocations() - before;
+  state.counters["enemies"] = static_cast<double>(bare_copy(process->engine()).size());
+  state.counters["allocs_per_frame"] =
+      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+void BM_MainSceneFrameEnemies(benchmark::State& state) {
+  enemy_frames(state, false);
+}
+void BM_MainSceneFrameEnemiesFileStore(benchmark::State& state) {
+  enemy_frames(state, true);
+}
+// Second argument: 0 standing enemies, 1 patrolling ones.
+BENCHMARK(BM_MainSceneFrameEnemies)
+    ->ArgNames({"enemies", "patrol"})
+    ->ArgsProduct({{3, 10, 30, 100, 300, 1000}, {0, 1}});
+BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
+    ->ArgNames({"enemies", "patrol"})
+    ->ArgsProduct({{3, 1000}, {0, 1}});
+
+// Each frame is timed on its own, with one stored write in it, as a mission's coins or progress
+// would be written; the counters show the spread and the worst frame. The trace is kept as a
+// `play` session keeps it, the newest lines only: a million frames is hours of play.
+// `noise_max_us` is the machine's own worst case in the same run: as many timed sections with
+// nothing in them. A worst frame near it says more about the machine than about the frame.
+void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
+  if (ns.empty()) return;
+  std::sort(ns.begin(), ns.end());
+  auto at = [&](double q) { return ns[static_cast<std::size_t>(q * double(ns.size() - 1))] / 1e3; };
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p999_us"] = at(0.999);
+  state.counters["max_us"] = ns.back() / 1e3;
+  double noise = 0;
+  for (std::size_t i = 0; i < ns.size(); ++i) {
+    const auto begin = Clock::now();
+    benchmark::ClobberMemory();
+    const auto end = Clock::now();
+    noise = std::max(noise, std::chrono::duration<double, std::nano>(end - begin).count());
+  }
+  state.counters["noise_max_us"] = noise / 1e3;
+}
+
+void written_frames(benchmark::State& state, bool file) {
+  BenchStore store(file);
+  TraceLines lines;
+  lines.set_limit(kPlayKeptLines);
+  auto process = start_mission(store.get(), shipped_content(), &lines);
+  Settings& settings = process->engine().settings();
+  std::vector<double> ns;
+  ns.reserve(static_cast<std::size_t>(state.max_iterations));
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    settings.set_int("BenchCounter", ++value);
+    process->frame(kFrame);
+    const auto end = Clock::now();
+    ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
+  }
+  report_frame_spread(state, ns);
+}
+void BM_MainSceneFrameWithWrite(benchmark::State& state) {
+  written_frames(state, false);
+}
+void BM_MainSceneFrameWithWriteFileStore(benchmark::State& state) {
+  written_frames(state, true);
+}
+BENCHMARK(BM_MainSceneFrameWithWrite)->Iterations(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneFrameWithWriteFileStore)
+    ->Iterations(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+
+// A frame that removes one object among many passive ones (scenery with a collider each).
+// Every timed frame removes one and makes one, so the count stays put.
+void BM_FrameRemovingOneObject(benchmark::State& state) {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "bench", 0};
+  Engine engine{{&store, &app}};
+  const auto count = static_cast<int>(state.range(0));
+  std::vector<ObjectRef> objects;
+  {
+    Engine::Construction construction(engine);
+    for (int i = 0; i < count; ++i) {
+      Object& o = engine.create("scenery");
+      o.add<BoxCollider>();
+      objects.emplace_back(&o);
+    }
+  }
+  for (int i = 0; i < 3; ++i) engine.frame(kFrame);
+  std::vector<double> ns;
+  ns.reserve(static_cast<std::size_t>(state.max_iterations));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    // The oldest goes: the one the most objects were made after.
+    Object* o = objects[next].get();
+    const auto begin = Clock::now();
+    engine.remove(*o);
+    engine.frame(kFrame);
+    const auto end = Clock::now();
+    ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
+    state.PauseTiming();
+    Object& fresh = engine.create("scenery");
+    fresh.add<BoxCollider>();
+    objects[next] = &fresh;
+    next = (next + 1) % objects.size();
+    state.ResumeTiming();
+  }
+  if (engine.objects().size() != static_cast<std::size_t>(count))
+    state.SkipWithError("objects were lost");
+  report_frame_spread(state, ns);
+}
+BENCHMARK(BM_FrameRemovingOneObject)
+    ->Arg(30'000)
+    ->Iterations(20'000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Five minutes of mission 1 as a scenario on the file store, from the menu's hand-over to the
+// completion screen; `x_real_time` is game time over the wall-clock time the run took.
+constexpr const char* kFiveMinuteMission = R"(set stored CurrentLevel 1
+set stored Tutorial 1
+load MainScene
+wait until shown Instruction_Pannel/Play_Btn within 6
+tap vGameController.Continue
+expect shown mobile_control
+stick 0 1
+wait 60
+stick 0 0
+wait 120
+kill 1
+wait 60
+kill 1
+wait until stored Level1 1 within 1
+wait 50
+expect shown canvas_MC
+)";
+
+void BM_FiveMinuteMissionFileStore(benchmark::State& state) {
+  std::vector<ParseError> errors;
+  const Script script = parse_script("five_minutes.play", kFiveMinuteMission, errors);
+  if (!errors.empty()) {
+    state.SkipWithError(errors.front().str().c_str());
+    return;
+  }
+  double game_seconds = 0, wall_seconds = 0;
+  for (auto _ : state) {
+    BenchStore store(true);
+    std::ostringstream out;
+    const auto begin = Clock::now();
+    const ScriptResult r = run_script(script, store.get(), shipped_content(), {}, out);
+    const auto end = Clock::now();
+    if (!r.passed) {
+      state.SkipWithError(r.failure.c_str());
+      return;
+    }
+    const double wall = std::chrono::duration<double>(end - begin).count();
+    state.SetIterationTime(wall);
+    game_seconds += r.game_seconds;
+    wall_seconds += wall;
+  }
+  state.counters["game_seconds"] = game_seconds / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0.0;
+}
+BENCHMARK(BM_FiveMinuteMissionFileStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gb

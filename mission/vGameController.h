@@ -97,6 +97,7 @@ class vGameController : public Component {
   std::string store_page;  // the game's store page, from the configuration
 
  private:
+  HeldComponent<HeroController> player_controller_;  // of `Player`, read every frame
   // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
   void goal_check(int mission);
   void begin_mission();

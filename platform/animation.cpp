@@ -8,12 +8,15 @@ namespace gb {
 
 void Animator::update() {
   if (transition_left_ > 0.0f) transition_left_ -= engine().delta_time();
+  // Outside a transition the step does nothing until the next play.
+  set_update_idle(transition_left_ <= 0.0f);
 }
 
 void Animator::play(std::string state) {
   state_ = std::move(state);
   ++plays_[state_];
   transition_left_ = transition_seconds;
+  set_update_idle(transition_left_ <= 0.0f);
 }
 
 bool Animator::get_bool(const std::string& name) const {

@@ -16,6 +16,9 @@ class Animator : public Component {
   // Plays a state; the base layer is then in a transition for `transition_seconds`.
   void play(std::string state);
   void set_bool(const std::string& name, bool value) { bools_[name] = value; }
+  // The parameter itself, made false when missing: writing it is set_bool without the lookup.
+  // Good for the animator's life.
+  bool& bool_parameter(const std::string& name) { return bools_[name]; }
   bool get_bool(const std::string& name) const;
   void set_trigger(const std::string& name);
   bool trigger_was_set(const std::string& name) const;

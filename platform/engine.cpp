@@ -36,12 +36,16 @@ Engine::Engine(EngineServices services)
 Engine::~Engine() {
   dispatcher_.clear();
   sequences_.clear();
-  // By index: a hook may still add components.
-  for (std::size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; !c->removed_ && c->awoken_) c->on_destroy();
+  // A hook may still add components: they join the end of the list and are reached too.
+  for (Component* c = components_.oldest; c != nullptr; c = c->newer_)
+    if (!c->removed_ && c->awoken_) c->on_destroy();
   sequences_.clear();  // any started by those hooks go before the objects do
-  components_.clear();
-  objects_.clear();
+  // In creation order, as they were made.
+  for (Object* o = objects_.oldest; o != nullptr;) {
+    Object* next = o->newer_;
+    owned_[o->owned_at_].reset();
+    o = next;
+  }
   owned_.clear();
   if (current_ == this) current_ = nullptr;
 }
@@ -54,10 +58,6 @@ Engine& Engine::current() {
 std::size_t Engine::next_static_type_id() {
   static std::size_t next = 0;
   return next++;
-}
-
-float Engine::delta_time() const {
-  return in_physics_step_ ? static_cast<float>(kPhysicsStep) : delta_;
 }
 
 void Engine::set_time_scale(float scale) {
@@ -102,7 +102,7 @@ Object* Engine::find_with_tag(std::string_view tag) const {
   const TagId id = find_tag_id(tag);
   if (id == 0) {
     if (tag != "Untagged") return nullptr;
-    for (Object* o : objects_)
+    for (Object* o = objects_.oldest; o != nullptr; o = o->newer_)
       if (o->tag_ == 0 && !o->removed_ && o->active_in_hierarchy_) return o;
     return nullptr;
   }
@@ -124,7 +124,7 @@ std::size_t Engine::count_with_tag(std::string_view tag) const {
 }
 
 Object* Engine::find(std::string_view name) const {
-  for (Object* o : objects_)
+  for (Object* o = objects_.oldest; o != nullptr; o = o->newer_)
     if (!o->removed_ && o->active_in_hierarchy_ && o->name_ == name) return o;
   return nullptr;
 }
@@ -134,7 +134,7 @@ Object* Engine::find_path(std::string_view path) const {
   const std::string_view first = path.substr(0, slash);
   Object* found = find(first);
   if (found == nullptr) {
-    for (Object* o : objects_)
+    for (Object* o = objects_.oldest; o != nullptr; o = o->newer_)
       if (!o->removed_ && o->name_ == first) {
         found = o;
         break;
@@ -151,18 +151,6 @@ Object* Engine::find_path(std::string_view path) const {
 }
 
 // --- Handles ---
-
-Object* Engine::resolve_object(std::uint32_t slot, std::uint32_t generation) const {
-  if (slot >= object_slots_.size()) return nullptr;
-  const ObjectSlot& s = object_slots_[slot];
-  return s.generation == generation ? s.object : nullptr;
-}
-
-Component* Engine::resolve_component(std::uint32_t slot, std::uint32_t generation) const {
-  if (slot >= component_slots_.size()) return nullptr;
-  const ComponentSlot& s = component_slots_[slot];
-  return s.generation == generation ? s.component : nullptr;
-}
 
 bool Engine::sequence_owner_alive(const SequenceOwner& owner) const {
   const Component* c = resolve_component(owner.slot, owner.generation);
@@ -188,8 +176,10 @@ Object& Engine::create(std::string name, Object* parent) {
     parent->children_.push_back(&o);
     o.active_in_hierarchy_ = parent->active_in_hierarchy_;
   }
+  o.owned_at_ = owned_.size();
   owned_.push_back(std::move(owned));
-  objects_.push_back(&o);
+  objects_.append(o);
+  objects_listed_ = false;
   return o;
 }
 
@@ -203,7 +193,8 @@ void Engine::on_component_attached(Component& c) {
   }
   component_slots_[c.slot_].component = &c;
   c.serial_ = next_serial_++;
-  components_.push_back(&c);
+  components_.append(c);
+  hooked_.push_back(&c);
   lists_dirty_ = true;
   if (constructing_ == 0 && c.object_->active_in_hierarchy()) wake_component(c);
 }
@@ -221,9 +212,8 @@ void Engine::wake_created_since(std::uint64_t first_serial) {
   // Components added since, on new objects and on objects that existed before, in the order
   // they were added; those on hidden objects wake when their object is first shown.
   std::vector<ComponentRefBase> due;
-  for (auto it = components_.rbegin(); it != components_.rend() && (*it)->serial_ >= first_serial;
-       ++it)
-    if (!(*it)->awoken_ && !(*it)->removed_) due.emplace_back(*it);
+  for (Component* c = components_.newest; c != nullptr && c->serial_ >= first_serial; c = c->older_)
+    if (!c->awoken_ && !c->removed_) due.emplace_back(c);
   for (auto it = due.rbegin(); it != due.rend(); ++it) {
     Component* c = it->get_base();
     if (c != nullptr && !c->awoken_ && c->object_->active_in_hierarchy()) wake_component(*c);
@@ -261,16 +251,19 @@ void Engine::wake(Object& root) {
 void Engine::wake_component(Component& c) {
   c.awoken_ = true;
   pending_start_.emplace_back(&c);
+  starts_settled_ = false;
   c.awake();
 }
 
 void Engine::on_activity_changed(Object& root) {
   lists_dirty_ = true;
+  starts_settled_ = false;
   if (constructing_ == 0 && root.active_in_hierarchy()) wake(root);
 }
 
 void Engine::on_component_enabled(Component&) {
   lists_dirty_ = true;
+  starts_settled_ = false;
 }
 
 void Engine::on_parent_changed(Object& o, Object*) {
@@ -328,6 +321,7 @@ void Engine::remove_tree(Object& object) {
     if (c->removed_) continue;
     if (c->awoken_) c->on_destroy();
     c->removed_ = true;
+    lists_dirty_ = true;
     ComponentSlot& s = component_slots_[c->slot_];
     s.component = nullptr;
     ++s.generation;
@@ -338,6 +332,7 @@ void Engine::remove_tree(Object& object) {
   if (!object.components_.empty()) sequences_.owner_lost();
   if (object.tag_ != 0) tagged_[object.tag_].erase(&object);
   object.removed_ = true;
+  removed_objects_.push_back(&object);
   ObjectSlot& s = object_slots_[object.slot_];
   s.object = nullptr;
   ++s.generation;
@@ -350,24 +345,54 @@ void Engine::sweep_removed() {
   if (!sweep_needed_) return;
   sweep_needed_ = false;
   sequences_.end_orphaned();
-  std::erase_if(objects_, [](Object* o) { return o->removed_; });
-  std::erase_if(components_, [](Component* c) { return c->removed_; });
   std::erase_if(pending_start_, [](const ComponentRefBase& r) { return !r; });
+  // The lists may point at what goes now; they are rebuilt from the hooked components left.
+  std::erase_if(hooked_, [](const Component* c) { return c->removed_ || c->object_->removed_; });
   update_list_.clear();
   late_update_list_.clear();
   fixed_update_list_.clear();
   lists_dirty_ = true;
-  std::erase_if(owned_, [](const std::unique_ptr<Object>& o) { return o->removed_; });
+  // Only what was removed is visited: the cost follows the removals, not the scene's size.
+  std::vector<Object*> gone;
+  gone.swap(removed_objects_);
+  for (Object* o : gone) {
+    for (const auto& c : o->components_) components_.unlink(*c);
+    objects_.unlink(*o);
+    const std::size_t at = o->owned_at_;
+    if (at + 1 != owned_.size()) {
+      owned_[at] = std::move(owned_.back());
+      owned_[at]->owned_at_ = at;
+    }
+    owned_.pop_back();
+  }
+  objects_listed_ = false;
+  gone.clear();
+  if (removed_objects_.empty()) removed_objects_.swap(gone);  // keeps its room
+}
+
+const std::vector<Object*>& Engine::objects() const {
+  if (!objects_listed_) {
+    listed_objects_.clear();
+    for (Object* o = objects_.oldest; o != nullptr; o = o->newer_) listed_objects_.push_back(o);
+    objects_listed_ = true;
+  }
+  return listed_objects_;
 }
 
 // --- Frame loop ---
 
+// Every listed component is active and enabled until the next change marks the lists dirty;
+// the steps check each component again only from then on.
 void Engine::rebuild_lists() {
   lists_dirty_ = false;
   update_list_.clear();
   late_update_list_.clear();
   fixed_update_list_.clear();
-  for (Component* c : components_) {
+  // A component whose three hooks have all been found empty never joins a list again.
+  constexpr std::uint8_t kNoHooks =
+      Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
+  std::erase_if(hooked_, [](const Component* c) { return c->skip_ == kNoHooks; });
+  for (Component* c : hooked_) {
     if (c->removed_ || !c->active_and_enabled()) continue;
     if (!(c->skip_ & Component::kUpdate)) update_list_.push_back(c);
     if (!(c->skip_ & Component::kLateUpdate)) late_update_list_.push_back(c);
@@ -378,6 +403,9 @@ void Engine::rebuild_lists() {
 void Engine::run_starts() {
   // Components woken by a start (an object shown from it) start in the same pass.
   // Disabled components wait here frame after frame: the two working lists keep their room.
+  // Until something is woken, shown or enabled, a pass would start nothing again.
+  if (starts_settled_) return;
+  starts_settled_ = true;
   while (!pending_start_.empty()) {
     std::vector<ComponentRefBase>& pending = starting_;
     pending.clear();
@@ -406,7 +434,7 @@ void Engine::run_physics_step() {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < fixed_update_list_.size(); ++i) {
     Component* c = fixed_update_list_[i];
-    if (!c->started_ || !c->active_and_enabled()) continue;
+    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->fixed_update();
     if (c->skip_ & Component::kFixedUpdate) lists_dirty_ = true;
   }
@@ -443,7 +471,7 @@ void Engine::frame(double dt) {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < update_list_.size(); ++i) {
     Component* c = update_list_[i];
-    if (!c->started_ || !c->active_and_enabled()) continue;
+    if (!c->started_ || c->update_idle_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->update();
     if (c->skip_ & Component::kUpdate) lists_dirty_ = true;
   }
@@ -454,7 +482,7 @@ void Engine::frame(double dt) {
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < late_update_list_.size(); ++i) {
     Component* c = late_update_list_[i];
-    if (!c->started_ || !c->active_and_enabled()) continue;
+    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->late_update();
     if (c->skip_ & Component::kLateUpdate) lists_dirty_ = true;
   }
@@ -524,7 +552,8 @@ void Engine::do_scene_load() {
                                   [&](const SceneEntry& s) { return s.name == name; });
   if (entry == build_list_.end()) return;
 
-  const std::vector<Object*> before = objects_;
+  std::vector<Object*> before;
+  for (Object* o = objects_.oldest; o != nullptr; o = o->newer_) before.push_back(o);
   for (Object* o : before)
     if (o->parent_ == nullptr && !o->removed_ && !o->keep_across_loads_) remove_tree(*o);
   // Removal hooks may have queued more; they go with the old scene.

@@ -84,7 +84,7 @@ class Engine {
   double time() const { return scaled_time_; }             // scaled game time, seconds
   double unscaled_time() const { return unscaled_time_; }  // real time, seconds
   // Scaled seconds of this frame, or of the physics step inside physics callbacks.
-  float delta_time() const;
+  float delta_time() const { return in_physics_step_ ? static_cast<float>(kPhysicsStep) : delta_; }
   float unscaled_delta_time() const { return unscaled_delta_; }
   float time_scale() const { return time_scale_; }
   void set_time_scale(float scale);
@@ -130,12 +130,13 @@ class Engine {
   Object* find(std::string_view name) const;
   // An object by name or by a path of names from a root ("level[2]/key"); inactive too.
   Object* find_path(std::string_view path) const;
-  // Every live object, in creation order.
-  const std::vector<Object*>& objects() const { return objects_; }
+  // Every live object, in creation order. Listed afresh after objects were made or removed:
+  // for tools and tests, not for every frame.
+  const std::vector<Object*>& objects() const;
   template <class T>
   std::vector<T*> find_components() const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (Component* c = components_.oldest; c != nullptr; c = c->newer_)
       if (auto* t = dynamic_cast<T*>(c); t && !c->removed_) out.push_back(t);
     return out;
   }
@@ -166,8 +167,18 @@ class Engine {
   const std::string& tag_name(TagId id) const { return tag_names_[id]; }
 
   // --- Used by objects, components and handles ---
-  Object* resolve_object(std::uint32_t slot, std::uint32_t generation) const;
-  Component* resolve_component(std::uint32_t slot, std::uint32_t generation) const;
+  Object* resolve_object(std::uint32_t slot, std::uint32_t generation) const {
+    if (slot >= object_slots_.size()) return nullptr;
+    const ObjectSlot& s = object_slots_[slot];
+    return s.generation == generation ? s.object : nullptr;
+  }
+  Component* resolve_component(std::uint32_t slot, std::uint32_t generation) const {
+    if (slot >= component_slots_.size()) return nullptr;
+    const ComponentSlot& s = component_slots_[slot];
+    return s.generation == generation ? s.component : nullptr;
+  }
+  const std::vector<ObjectSlot>& object_slots() const { return object_slots_; }
+  const std::vector<ComponentSlot>& component_slots() const { return component_slots_; }
   std::uint32_t object_generation(std::uint32_t slot) const {
     return object_slots_[slot].generation;
   }
@@ -196,20 +207,30 @@ class Engine {
     static const std::size_t id = next_static_type_id();
     return id;
   }
-  struct ObjectSlot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    Component* component = nullptr;
-    std::uint32_t generation = 1;
-  };
   struct CreationOrder {
     bool operator()(const Object* a, const Object* b) const;
   };
   struct DelayedRemoval {
     ObjectRef object;
     double due;
+  };
+  // Objects or components in creation order, linked through their own `older_` and `newer_`:
+  // taking one out costs the same among ten or among a hundred thousand.
+  template <class T>
+  struct CreationList {
+    T* oldest = nullptr;
+    T* newest = nullptr;
+    void append(T& t) {
+      t.older_ = newest;
+      t.newer_ = nullptr;
+      (newest ? newest->newer_ : oldest) = &t;
+      newest = &t;
+    }
+    void unlink(T& t) {
+      (t.older_ ? t.older_->newer_ : oldest) = t.newer_;
+      (t.newer_ ? t.newer_->older_ : newest) = t.older_;
+      t.older_ = t.newer_ = nullptr;
+    }
   };
 
   void wake(Object& root);
@@ -250,9 +271,12 @@ class Engine {
   std::vector<std::uint32_t> free_object_slots_;
   std::vector<ComponentSlot> component_slots_;
   std::vector<std::uint32_t> free_component_slots_;
-  std::vector<std::unique_ptr<Object>> owned_;  // every object, alive or awaiting its sweep
-  std::vector<Object*> objects_;                // live objects in creation order
-  std::vector<Component*> components_;          // live components in creation order
+  std::vector<std::unique_ptr<Object>> owned_;   // every object, alive or awaiting its sweep
+  CreationList<Object> objects_;                 // live objects, and removed ones until swept
+  CreationList<Component> components_;           // the same for components
+  std::vector<Object*> removed_objects_;         // removed since the last sweep
+  mutable std::vector<Object*> listed_objects_;  // objects() as last listed
+  mutable bool objects_listed_ = false;
   std::uint64_t next_serial_ = 1;
 
   // Looked up by string_view without building a string.
@@ -266,10 +290,14 @@ class Engine {
   std::vector<std::set<Object*, CreationOrder>> tagged_;
 
   bool lists_dirty_ = true;
+  // Live components that may still have a per-frame, after-all or physics-step hook, in
+  // creation order: the lists are rebuilt from these, not from every component.
+  std::vector<Component*> hooked_;
   std::vector<Component*> update_list_;
   std::vector<Component*> late_update_list_;
   std::vector<Component*> fixed_update_list_;
   std::vector<ComponentRefBase> pending_start_;
+  bool starts_settled_ = false;  // the last pass started nothing, and nothing changed since
   std::vector<ComponentRefBase> starting_;  // working lists of run_starts
   std::vector<ComponentRefBase> start_later_;
   std::vector<Object*> remove_queue_;

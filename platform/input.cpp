@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -13,7 +14,10 @@ namespace {
 float stick_axis(float value) {
   return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
+std::atomic<std::uint64_t> g_next_input_serial{1};
 }  // namespace
+
+Input::Input() : serial_(g_next_input_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
 void Input::set_stick(Vec2 v) {
   stick_ = {stick_axis(v.x), stick_axis(v.y)};
@@ -24,34 +28,30 @@ const Input::Button* Input::find(const Buttons& buttons, std::string_view name) 
   return it == buttons.end() ? nullptr : &it->second;
 }
 
+void Input::list(Button& b) {
+  if (b.listed) return;
+  b.listed = true;
+  listed_.push_back(&b);
+}
+
 void Input::hold_in(Buttons& buttons, std::string_view name) {
   Button& b = buttons[std::string(name)];
   if (!b.held) b.pressed = true;
   b.held = true;
   b.release_after_frame = false;
+  list(b);
 }
 
 void Input::release_in(Buttons& buttons, std::string_view name) {
   Button& b = buttons[std::string(name)];
   if (b.held) b.released = true;
   b.held = false;
+  list(b);
 }
 
 void Input::push_in(Buttons& buttons, std::string_view name) {
   hold_in(buttons, name);
   buttons[std::string(name)].release_after_frame = true;
-}
-
-void Input::end_frame_of(Buttons& buttons) {
-  for (auto& [name, b] : buttons) {
-    b.pressed = false;
-    b.released = false;
-    if (b.release_after_frame) {
-      b.release_after_frame = false;
-      b.held = false;
-      b.released = true;  // seen by the frame after the push
-    }
-  }
 }
 
 bool Input::held(std::string_view name) const {
@@ -77,28 +77,33 @@ void Input::push(std::string_view name) {
   push_in(buttons_, name);
 }
 
+const NamedInput::Resolved& Input::resolve(const NamedInput& input) const {
+  NamedInput::Resolved& r = input.resolved;
+  if (r.input == serial_) return r;
+  r.controls[0] = &buttons_[input.name];
+  const std::string* bound[] = {&input.binding.keyboard, &input.binding.gamepad,
+                                &input.binding.touch};
+  for (int d = 0; d < kDevices; ++d)
+    r.controls[d + 1] = bound[d]->empty() ? nullptr : &controls_[d][*bound[d]];
+  r.input = serial_;
+  return r;
+}
+
 template <class Test>
 bool Input::any_bound(const NamedInput& input, Test test) const {
-  const std::pair<InputDevice, const std::string*> bound[] = {
-      {InputDevice::Keyboard, &input.binding.keyboard},
-      {InputDevice::Gamepad, &input.binding.gamepad},
-      {InputDevice::Touch, &input.binding.touch},
-  };
-  for (const auto& [device, control] : bound) {
-    if (control->empty()) continue;
-    if (const Button* b = find(controls(device), *control); b && test(*b)) return true;
-  }
+  for (const Button* b : resolve(input).controls)
+    if (b != nullptr && test(*b)) return true;
   return false;
 }
 
 bool Input::held(const NamedInput& input) const {
-  return held(input.name) || any_bound(input, [](const Button& b) { return b.held; });
+  return any_bound(input, [](const Button& b) { return b.held; });
 }
 bool Input::pressed(const NamedInput& input) const {
-  return pressed(input.name) || any_bound(input, [](const Button& b) { return b.pressed; });
+  return any_bound(input, [](const Button& b) { return b.pressed; });
 }
 bool Input::released(const NamedInput& input) const {
-  return released(input.name) || any_bound(input, [](const Button& b) { return b.released; });
+  return any_bound(input, [](const Button& b) { return b.released; });
 }
 
 bool Input::control_held(InputDevice device, std::string_view control) const {
@@ -159,8 +164,22 @@ void Input::deliver() {
 }
 
 void Input::end_frame() {
-  end_frame_of(buttons_);
-  for (Buttons& device : controls_) end_frame_of(device);
+  // A pushed control is released here and stays listed, for its release edge to be cleared
+  // at the end of the next frame.
+  std::size_t kept = 0;
+  for (Button* b : listed_) {
+    b->pressed = false;
+    b->released = false;
+    if (b->release_after_frame) {
+      b->release_after_frame = false;
+      b->held = false;
+      b->released = true;  // seen by the frame after the push
+      listed_[kept++] = b;
+    } else {
+      b->listed = false;
+    }
+  }
+  listed_.resize(kept);
   pointer_.down = false;
   pointer_.up = false;
 }

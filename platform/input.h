@@ -3,6 +3,7 @@
 //
 // A named input ("jump", "flyInput"...) can be driven by its name (scripts, tests) or by any of
 // its bindings: a keyboard key, a gamepad button or an on-screen touch control.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,14 +28,32 @@ struct InputBinding {
   std::string touch;
 };
 
-// A named input as a controller declares it: its name and its bindings (scene settings).
+// The state of one control or named input this frame.
+struct ControlState {
+  bool held = false, pressed = false, released = false, release_after_frame = false;
+  bool listed = false;  // among the controls whose edges the end of the frame clears
+};
+
+// A named input as a controller declares it: its name and its bindings (scene settings). The
+// first read resolves it to its controls; bindings changed after that are not seen.
 struct NamedInput {
   std::string name;
   InputBinding binding;
+
+  // Filled by the input system on the first read: whose controls, and which (name first).
+  struct Resolved {
+    std::uint64_t input = 0;
+    const ControlState* controls[4] = {};
+  };
+  mutable Resolved resolved{};
 };
 
 class Input {
  public:
+  Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
   // The movement stick, each axis -1 to 1; an axis that is not a finite number reads 0.
   Vec2 stick() const { return stick_; }
   void set_stick(Vec2 v);
@@ -83,9 +102,7 @@ class Input {
   void end_frame();
 
  private:
-  struct Button {
-    bool held = false, pressed = false, released = false, release_after_frame = false;
-  };
+  using Button = ControlState;
   struct Pointer {
     bool down = false, held = false, up = false;
     Vec2 position;
@@ -99,25 +116,32 @@ class Input {
   static constexpr int kDevices = 3;
 
   static const Button* find(const Buttons& buttons, std::string_view name);
-  static void hold_in(Buttons& buttons, std::string_view name);
-  static void release_in(Buttons& buttons, std::string_view name);
-  static void push_in(Buttons& buttons, std::string_view name);
-  static void end_frame_of(Buttons& buttons);
+  void hold_in(Buttons& buttons, std::string_view name);
+  void release_in(Buttons& buttons, std::string_view name);
+  void push_in(Buttons& buttons, std::string_view name);
+  // Lists a control that was just driven, so that the end of the frame visits only those.
+  void list(Button& b);
   const Buttons& controls(InputDevice device) const { return controls_[static_cast<int>(device)]; }
   Buttons& controls(InputDevice device) { return controls_[static_cast<int>(device)]; }
-  // True when a control bound to the input on any device passes the test.
+  // True when the input or a control bound to it on any device passes the test.
   template <class Test>
   bool any_bound(const NamedInput& input, Test test) const;
+  // Its name and controls, resolved on the first read. Controls are made on the way: one never
+  // touched reads as not held, as a missing one would, and none is ever erased, so the
+  // pointers stay good for the life of this input system.
+  const NamedInput::Resolved& resolve(const NamedInput& input) const;
 
   bool stick_control_shown();
 
+  std::uint64_t serial_;  // tells the resolutions of two input systems apart
   Vec2 stick_;
   std::vector<std::function<void()>> arrivals_;
   std::vector<std::function<void()>> delivering_;
   std::optional<Vec2> finger_on_stick_;
   std::vector<ComponentRefBase> stick_controls_;
-  Buttons buttons_;
-  Buttons controls_[kDevices];
+  mutable Buttons buttons_;
+  mutable Buttons controls_[kDevices];
+  std::vector<Button*> listed_;
   Pointer pointer_;
 };
 

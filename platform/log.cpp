@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include <algorithm>
+
 namespace gb {
 
 std::string_view trace_kind_name(TraceKind kind) {
@@ -24,10 +26,45 @@ std::string_view trace_kind_name(TraceKind kind) {
   return "?";
 }
 
+void TraceLines::push(TraceLine line) {
+  const std::size_t slot = first_ + size_;
+  if (slot == blocks_.size() * kBlock)
+    blocks_.push_back(spare_ ? std::move(spare_) : std::make_unique<Block>());
+  blocks_[slot / kBlock]->lines[slot % kBlock] = std::move(line);
+  ++size_;
+  trim();
+}
+
+void TraceLines::set_limit(std::size_t max_lines) {
+  limit_ = max_lines;
+  trim();
+}
+
+void TraceLines::trim() {
+  if (limit_ == 0) return;
+  while (size_ > limit_) {
+    blocks_.front()->lines[first_].text = std::string();
+    ++first_;
+    --size_;
+    ++dropped_;
+    if (first_ == kBlock) {
+      spare_ = std::move(blocks_.front());
+      blocks_.pop_front();
+      first_ = 0;
+    }
+  }
+}
+
+TraceLines::Range TraceLines::since(std::uint64_t position) const {
+  const std::uint64_t from = position < dropped_ ? dropped_ : std::min(position, end_position());
+  return {const_iterator(this, from), end()};
+}
+
 void Log::write(TraceKind kind, std::string text) {
   const auto [frame, time] = clock_ ? clock_() : std::pair<std::uint64_t, double>{0, 0.0};
-  lines_.push_back({frame, time, kind, std::move(text)});
-  if (sink_) sink_(lines_.back());
+  TraceLine line{frame, time, kind, std::move(text)};
+  if (sink_) sink_(line);
+  lines_->push(std::move(line));
 }
 
 }  // namespace gb

@@ -9,10 +9,6 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 }
 
-float Vec3::length() const {
-  return std::sqrt(x * x + y * y + z * z);
-}
-
 Quat Quat::angle_axis(float degrees, Vec3 axis) {
   const float len = axis.length();
   if (len == 0.0f) return {};
@@ -23,21 +19,6 @@ Quat Quat::angle_axis(float degrees, Vec3 axis) {
 
 Quat Quat::euler(float x_deg, float y_deg, float z_deg) {
   return angle_axis(y_deg, kUp) * angle_axis(x_deg, kRight) * angle_axis(z_deg, kForward);
-}
-
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
-          w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
-}
-
-Vec3 Quat::rotate(Vec3 v) const {
-  // v' = q v q*, expanded.
-  const Vec3 u{x, y, z};
-  const auto cross = [](Vec3 a, Vec3 b) {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  };
-  const Vec3 t = cross(u, v) * 2.0f;
-  return v + t * w + cross(u, t);
 }
 
 float Quat::yaw_degrees() const {

@@ -1,5 +1,7 @@
 #pragma once
-// Vectors and rotations of the scene: y is up, z is forward, x is right.
+// Vectors and rotations of the scene: y is up, z is forward, x is right. The operations that
+// every frame uses many times over are defined here, to be inlined.
+#include <cmath>
 
 namespace gb {
 
@@ -13,7 +15,7 @@ struct Vec3 {
   constexpr Vec3& operator+=(Vec3 o) { return *this = *this + o; }
   constexpr Vec3& operator-=(Vec3 o) { return *this = *this - o; }
   constexpr bool operator==(const Vec3&) const = default;
-  float length() const;
+  float length() const { return std::sqrt(x * x + y * y + z * z); }
   static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
   static constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 };
@@ -31,8 +33,19 @@ struct Quat {
   // Rotation by Euler angles in degrees, applied z, then x, then y.
   static Quat euler(float x_deg, float y_deg, float z_deg);
 
-  Quat operator*(const Quat& o) const;
-  Vec3 rotate(Vec3 v) const;
+  Quat operator*(const Quat& o) const {
+    return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+  }
+  Vec3 rotate(Vec3 v) const {
+    // v' = q v q*, expanded.
+    const Vec3 u{x, y, z};
+    const auto cross = [](Vec3 a, Vec3 b) {
+      return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const Vec3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+  }
   Quat inverse() const { return {w, -x, -y, -z}; }
   // Heading about the up axis in degrees, 0 to 360.
   float yaw_degrees() const;

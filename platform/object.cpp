@@ -10,40 +10,24 @@ namespace gb {
 
 ObjectRef::ObjectRef(const Object* object) {
   if (object == nullptr || object->removed_) return;
-  engine_ = object->engine_;
+  slots_ = &object->engine_->object_slots();
   slot_ = object->slot_;
-  generation_ = engine_->object_generation(slot_);
-}
-
-Object* ObjectRef::get() const {
-  return engine_ ? engine_->resolve_object(slot_, generation_) : nullptr;
+  generation_ = (*slots_)[slot_].generation;
 }
 
 ComponentRefBase::ComponentRefBase(const Component* component) {
   if (component == nullptr || component->removed_ || component->object_ == nullptr) return;
-  engine_ = &component->object_->engine();
+  slots_ = &component->object_->engine().component_slots();
   slot_ = component->slot_;
-  generation_ = engine_->component_generation(slot_);
-}
-
-Component* ComponentRefBase::get_base() const {
-  return engine_ ? engine_->resolve_component(slot_, generation_) : nullptr;
+  generation_ = (*slots_)[slot_].generation;
 }
 
 // --- Component ---
-
-Engine& Component::engine() const {
-  return object_->engine();
-}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   engine().on_component_enabled(*this);
-}
-
-bool Component::active_and_enabled() const {
-  return enabled_ && !removed_ && object_->active_in_hierarchy();
 }
 
 void Component::start_sequence(Sequence sequence) {
@@ -115,32 +99,43 @@ void Object::set_parent(Object* parent) {
   if (old) std::erase(old->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  moved();
   set_position(world_position);
   set_rotation(world_rotation);
   refresh_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
   engine_->on_parent_changed(*this, old);
 }
 
-Vec3 Object::position() const {
-  if (parent_ == nullptr) return local_position_;
-  return parent_->position() + parent_->rotation().rotate(local_position_);
+void Object::moved() {
+  if (world_stale_) return;
+  world_stale_ = true;
+  for (Object* child : children_) child->moved();
 }
 
-Quat Object::rotation() const {
-  if (parent_ == nullptr) return local_rotation_;
-  return parent_->rotation() * local_rotation_;
+void Object::refresh_world() const {
+  if (parent_ == nullptr) {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+  } else {
+    const Quat parent_rotation = parent_->rotation();
+    world_position_ = parent_->position() + parent_rotation.rotate(local_position_);
+    world_rotation_ = parent_rotation * local_rotation_;
+  }
+  world_stale_ = false;
 }
 
 void Object::set_position(Vec3 world) {
   if (parent_ == nullptr) {
     local_position_ = world;
-    return;
+  } else {
+    local_position_ = parent_->rotation().inverse().rotate(world - parent_->position());
   }
-  local_position_ = parent_->rotation().inverse().rotate(world - parent_->position());
+  moved();
 }
 
 void Object::set_rotation(Quat world) {
   local_rotation_ = parent_ == nullptr ? world : parent_->rotation().inverse() * world;
+  moved();
 }
 
 void Object::rotate_about_up(float degrees) {

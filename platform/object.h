@@ -18,18 +18,33 @@ class Component;
 // Interned tag; 0 is the untagged default.
 using TagId = std::uint32_t;
 
+// The engine's tables of what handles name: a slot's generation moves on when its object or
+// component goes, so an older handle no longer matches. Handles read them without a call.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+struct ComponentSlot {
+  Component* component = nullptr;
+  std::uint32_t generation = 1;
+};
+
 // A handle to an object: reads as missing once the object has been removed.
 class ObjectRef {
  public:
   ObjectRef() = default;
   ObjectRef(const Object* object);  // NOLINT: a handle is made wherever an object is at hand
-  Object* get() const;
+  Object* get() const {
+    if (slots_ == nullptr || slot_ >= slots_->size()) return nullptr;
+    const ObjectSlot& s = (*slots_)[slot_];
+    return s.generation == generation_ ? s.object : nullptr;
+  }
   Object* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjectRef&) const = default;
 
  private:
-  Engine* engine_ = nullptr;
+  const std::vector<ObjectSlot>* slots_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };
@@ -39,12 +54,16 @@ class ComponentRefBase {
  public:
   ComponentRefBase() = default;
   explicit ComponentRefBase(const Component* component);
-  Component* get_base() const;
+  Component* get_base() const {
+    if (slots_ == nullptr || slot_ >= slots_->size()) return nullptr;
+    const ComponentSlot& s = (*slots_)[slot_];
+    return s.generation == generation_ ? s.component : nullptr;
+  }
   explicit operator bool() const { return get_base() != nullptr; }
   bool operator==(const ComponentRefBase&) const = default;
 
  private:
-  Engine* engine_ = nullptr;
+  const std::vector<ComponentSlot>* slots_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };
@@ -105,6 +124,8 @@ class Component {
   static constexpr std::uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
 
   Object* object_ = nullptr;
+  Component* older_ = nullptr;  // neighbours in the engine's creation order
+  Component* newer_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint64_t serial_ = 0;          // creation order
   std::uint32_t sequence_epoch_ = 0;  // bumped to end this component's sequences
@@ -112,9 +133,15 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool removed_ = false;
+  bool update_idle_ = false;
   std::uint8_t skip_ = 0;
 
  protected:
+  // While idle, the frame loop passes over update() without calling it: for a component whose
+  // per-frame step has nothing to do until something wakes it. It keeps its place in the
+  // order, so one woken earlier in a frame still steps in that frame.
+  void set_update_idle(bool idle) { update_idle_ = idle; }
+
   // Dispatches an operation without arguments by name through a table of member functions.
   template <class T>
   static bool dispatch(T& self, std::string_view operation,
@@ -158,10 +185,24 @@ class Object {
 
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
-  void set_local_rotation(Quat q) { local_rotation_ = q; }
-  Vec3 position() const;
-  Quat rotation() const;
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    moved();
+  }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = q;
+    moved();
+  }
+  // World position and rotation: worked out from the parent chain when it last changed, then
+  // read from memory.
+  Vec3 position() const {
+    if (world_stale_) refresh_world();
+    return world_position_;
+  }
+  Quat rotation() const {
+    if (world_stale_) refresh_world();
+    return world_rotation_;
+  }
   void set_position(Vec3 world);
   void set_rotation(Quat world);
   Vec3 forward() const { return rotation().rotate(kForward); }
@@ -219,8 +260,15 @@ class Object {
   Object(Engine& engine, std::string name);
   void attach(std::unique_ptr<Component> component);
   void refresh_active_in_hierarchy(bool parent_active);
+  // Marks the world transforms of this object and everything below it for refreshing. A stale
+  // object has only stale objects below it, so the walk stops at the first one.
+  void moved();
+  void refresh_world() const;
 
   Engine* engine_;
+  Object* older_ = nullptr;  // neighbours in the engine's creation order
+  Object* newer_ = nullptr;
+  std::size_t owned_at_ = 0;  // where the engine holds it
   std::string name_;
   TagId tag_ = 0;
   std::uint32_t slot_ = 0;
@@ -234,7 +282,38 @@ class Object {
   std::vector<Object*> children_;
   Vec3 local_position_;
   Quat local_rotation_;
+  mutable Vec3 world_position_;
+  mutable Quat world_rotation_;
+  mutable bool world_stale_ = true;
   std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Read by the frame loop for every component it steps: defined here to be inlined.
+inline Engine& Component::engine() const {
+  return object_->engine();
+}
+inline bool Component::active_and_enabled() const {
+  return enabled_ && !removed_ && object_->active_in_hierarchy();
+}
+
+// The first component of type T on the object behind a handle, held once found: a read costs
+// two handle checks instead of a search by type. Found again whenever missing: the handle
+// names another object, the component went, or none was there yet. A component leaves its
+// object only with it, so the one held is the one a search would find.
+template <class T>
+class HeldComponent {
+ public:
+  T* on(const ObjectRef& object) {
+    Object* o = object.get();
+    if (o == nullptr) return nullptr;
+    if (T* held = held_.get(); held != nullptr && &held->object() == o) return held;
+    T* found = o->get<T>();
+    held_ = found;
+    return found;
+  }
+
+ private:
+  Ref<T> held_;
 };
 
 // Shows or hides the object behind a handle; a missing object is left alone.

@@ -11,13 +11,11 @@
 namespace gb {
 
 namespace {
-void set_image(const ObjectRef& o, bool on) {
-  if (Object* object = o.get())
-    if (auto* image = object->get<Image>()) image->set_enabled(on);
+void set_image(HeldComponent<Image>& held, const ObjectRef& o, bool on) {
+  if (auto* image = held.on(o)) image->set_enabled(on);
 }
-void set_pressable(const ObjectRef& o, bool pressable) {
-  if (Object* object = o.get())
-    if (auto* button = object->get<Button>()) button->interactable = pressable;
+void set_pressable(HeldComponent<Button>& held, const ObjectRef& o, bool pressable) {
+  if (auto* button = held.on(o)) button->interactable = pressable;
 }
 }  // namespace
 
@@ -154,15 +152,17 @@ void RobotHero::physics_extension(float) {
 
 void RobotHero::refresh_air_ground_controls() {
   const bool grounded = is_grounded;
-  set_image(Fly_button, !grounded && !isFlying);
+  set_image(fly_image_, Fly_button, !grounded && !isFlying);
   // Airborne without flight leaves climb and descend as they are: on after a flight that
   // ended in the air, until the hero lands.
   if (grounded || isFlying) {
-    set_image(Fly_buttons_Up, !grounded);
-    set_image(Fly_buttons_Down, !grounded);
+    set_image(fly_up_image_, Fly_buttons_Up, !grounded);
+    set_image(fly_down_image_, Fly_buttons_Down, !grounded);
   }
   set_shown(mobile_inputs, grounded);
-  for (const ObjectRef* b : {&car_button, &power1, &power2}) set_pressable(*b, grounded);
+  set_pressable(car_press_, car_button, grounded);
+  set_pressable(power1_press_, power1, grounded);
+  set_pressable(power2_press_, power2, grounded);
   for (const ObjectRef* p : {&part1, &part2, &part3}) set_shown(*p, !grounded);
 }
 

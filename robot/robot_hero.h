@@ -3,6 +3,7 @@
 // bonus, flight, and the controls that follow the hero between ground and air.
 #include "platform/input.h"
 #include "platform/kits/hero_controller.h"
+#include "platform/ui.h"
 
 namespace gb {
 
@@ -67,6 +68,10 @@ class RobotHero : public HeroController {
   void set_flying(bool flying);
   void end_flight();
   void refresh_air_ground_controls();
+
+  // The controls' images and buttons, read every physics step.
+  HeldComponent<Image> fly_image_, fly_up_image_, fly_down_image_;
+  HeldComponent<Button> car_press_, power1_press_, power2_press_;
 };
 
 }  // namespace gb

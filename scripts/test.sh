@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds gearbots twice (plain, then under AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs every test of each build: unit tests, scenario scripts and the README's example;
-# then gives each fuzz target a short run.
+# each fuzz target gets a short run before the sanitized tests, so the run ends with their
+# summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,6 +25,8 @@ run_tests() {
       inside && /: Skipped$/ { getline; print; exit }' "$dir/Testing/Temporary/LastTest.log")
     echo "== $label build: skipped $name: ${reason:-no reason given}"
   done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$dir/ctest-output.txt")
+  # The test runner's own summary line closes each build's part.
+  grep -E 'tests passed' "$dir/ctest-output.txt" || true
   return "$status"
 }
 
@@ -31,9 +34,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 run_tests plain build
 
+bash scripts/fuzz.sh 10
+
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGEARBOTS_SANITIZE=ON -DGEARBOTS_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 run_tests "sanitized (ASan+UBSan)" build-sanitize \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-bash scripts/fuzz.sh 10

@@ -20,9 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The checkpointer wakes this often, or sooner once this many writes have piled up.
+// The checkpointer looks this often. It folds the journal into the file once writes have
+// stopped for a whole period, then starts the journal afresh itself: the sync of a fresh
+// journal's header falls on its thread, not on a write of the game's. Past this many writes
+// without a quiet period it folds the journal in anyway (about 64 MB of it), and the next
+// write pays for the fresh header.
 constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
-constexpr std::uint64_t kCheckpointBatch = 512;
+constexpr std::uint64_t kCheckpointBound = 16384;
 // How long a call waits for another process that holds the write lock.
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -510,25 +514,47 @@ void SqliteStore::start_checkpointer() {
 }
 
 void SqliteStore::checkpoint_loop() {
-  std::uint64_t seen = 0;
-  bool behind = false;
+  // A connection learns that the file keeps a write-ahead journal only once it has read from
+  // it; until then a checkpoint finds no journal, does nothing and reports success.
+  sqlite3_exec(checkpoint_db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  std::uint64_t folded = 0;     // writes made when the journal was last folded in
+  std::uint64_t last_look = 0;  // writes made at the last look
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     wake_.wait_for(lock, kCheckpointPeriod,
-                   [&] { return stopping_ || writes_.load() - seen >= kCheckpointBatch; });
+                   [&] { return stopping_ || writes_.load() - folded >= kCheckpointBound; });
     if (stopping_) break;
     const std::uint64_t now = writes_.load();
-    if (now == seen && !behind) continue;
-    seen = now;
+    const bool quiet = now == last_look;
+    last_look = now;
+    if (now == folded || (!quiet && now - folded < kCheckpointBound)) continue;
     lock.unlock();
     int logged = 0;
     int copied = 0;
     // PASSIVE takes no lock that a writer needs; a busy database is tried again next time.
     const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                              &logged, &copied);
-    behind = rc != SQLITE_OK || copied < logged;
+    if (rc == SQLITE_OK && copied >= logged) {
+      folded = now;
+      if (quiet && writes_.load() == now) restart_journal();
+    }
     lock.lock();
   }
+}
+
+void SqliteStore::restart_journal() {
+  // Rewriting the store version with its own value changes nothing, but it is a write: after
+  // a complete checkpoint it starts the journal from its beginning. A game write that comes
+  // meanwhile waits for it; this connection gives up at once if the game is writing.
+  sqlite3_stmt* read = nullptr;
+  std::int64_t version = -1;
+  if (sqlite3_prepare_v2(checkpoint_db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+      sqlite3_step(read) == SQLITE_ROW)
+    version = sqlite3_column_int64(read, 0);
+  sqlite3_finalize(read);
+  if (version < 1) return;
+  const std::string write = "PRAGMA user_version = " + std::to_string(version);
+  sqlite3_exec(checkpoint_db_, write.c_str(), nullptr, nullptr, nullptr);
 }
 
 void SqliteStore::stop_checkpointer() {
@@ -555,7 +581,7 @@ void SqliteStore::close_all() noexcept {
 }
 
 void SqliteStore::note_write() {
-  if ((writes_.fetch_add(1, std::memory_order_relaxed) + 1) % kCheckpointBatch == 0)
+  if ((writes_.fetch_add(1, std::memory_order_relaxed) + 1) % kCheckpointBound == 0)
     wake_.notify_one();
 }
 
@@ -568,7 +594,7 @@ void SqliteStore::run_write(sqlite3_stmt* statement, std::string_view key, const
   note_write();
 }
 
-std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
+std::optional<std::int32_t> SqliteStore::read_file(std::string_view key) {
   StatementUse use(select_);
   if (bind_key(select_, key) != SQLITE_OK) fail_on(key, "could not be read");
   const int rc = sqlite3_step(select_);
@@ -581,29 +607,56 @@ std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
   return static_cast<std::int32_t>(value < lo ? lo : value > hi ? hi : value);
 }
 
+void SqliteStore::remember(std::string_view key, std::optional<std::int32_t> value) {
+  if (auto it = held_.find(key); it != held_.end()) {
+    it->second = value;
+  } else {
+    held_.emplace(std::string(key), value);
+  }
+}
+
+std::optional<std::int32_t> SqliteStore::find(std::string_view key) {
+  if (auto it = held_.find(key); it != held_.end()) return it->second;
+  if (held_all_) return std::nullopt;
+  const std::optional<std::int32_t> value = read_file(key);
+  remember(key, value);
+  return value;
+}
+
 std::int32_t SqliteStore::get_int(std::string_view key, std::int32_t fallback) {
   return find(key).value_or(fallback);
 }
 
+// Each write reaches the file before memory: a write that fails leaves both as they were.
 void SqliteStore::set_int(std::string_view key, std::int32_t value) {
-  StatementUse use(upsert_);
-  constexpr const char* what = "could not be written";
-  if (bind_key(upsert_, key) != SQLITE_OK || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK)
-    fail_on(key, what);
-  run_write(upsert_, key, what);
+  {
+    StatementUse use(upsert_);
+    constexpr const char* what = "could not be written";
+    if (bind_key(upsert_, key) != SQLITE_OK || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK)
+      fail_on(key, what);
+    run_write(upsert_, key, what);
+  }
+  remember(key, value);
 }
 
 void SqliteStore::remove(std::string_view key) {
-  StatementUse use(delete_one_);
-  constexpr const char* what = "could not be removed";
-  if (bind_key(delete_one_, key) != SQLITE_OK) fail_on(key, what);
-  run_write(delete_one_, key, what);
+  {
+    StatementUse use(delete_one_);
+    constexpr const char* what = "could not be removed";
+    if (bind_key(delete_one_, key) != SQLITE_OK) fail_on(key, what);
+    run_write(delete_one_, key, what);
+  }
+  remember(key, std::nullopt);
 }
 
 void SqliteStore::delete_all() {
-  StatementUse use(delete_all_);
-  if (sqlite3_step(delete_all_) != SQLITE_DONE) fail("could not be cleared");
-  note_write();
+  {
+    StatementUse use(delete_all_);
+    if (sqlite3_step(delete_all_) != SQLITE_DONE) fail("could not be cleared");
+    note_write();
+  }
+  held_.clear();
+  held_all_ = true;
 }
 
 fs::path default_store_path() {

@@ -1,12 +1,18 @@
 #pragma once
 // Stored settings in an SQLite file: one committed write per call, durable against the process
-// being killed once the call returns. A background thread checkpoints the journal so that no
-// write on the caller's thread waits for one. Calls come from one thread, the engine's; other
-// store objects and other processes may use the same file at the same time.
+// being killed once the call returns. A background thread checkpoints the journal while writes
+// pause, so that no write on the caller's thread waits for one. Calls come from one thread, the
+// engine's.
+//
+// Reads are answered from memory once a key has been read or written: the file has one writer,
+// the store object of the running process. Other store objects and other processes may read it
+// at the same time; one that writes to it meanwhile is not seen by keys already held.
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -56,7 +62,10 @@ class SqliteStore : public Store {
   void start_checkpointer();
   void stop_checkpointer();
   void checkpoint_loop();
+  void restart_journal();
   void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
+  std::optional<std::int32_t> read_file(std::string_view key);
+  void remember(std::string_view key, std::optional<std::int32_t> value);
   void note_write();
   [[noreturn]] void fail(const std::string& what) const;
   // Names the last failure by what failed: reading through the journal may need a write.
@@ -70,6 +79,11 @@ class SqliteStore : public Store {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_one_ = nullptr;
   sqlite3_stmt* delete_all_ = nullptr;
+
+  // Every key read or written so far with what the file holds for it (nullopt: absent). Once
+  // every key has been deleted, a key not in here is absent without asking the file.
+  std::map<std::string, std::optional<std::int32_t>, std::less<>> held_;
+  bool held_all_ = false;
 
   // The checkpointer has a connection of its own; writes only bump the counter.
   sqlite3* checkpoint_db_ = nullptr;

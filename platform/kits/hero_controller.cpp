@@ -184,9 +184,14 @@ void HeroController::air_control_step(float dt) {
 
 void HeroController::feed_animator() {
   if (animator_ == nullptr) return;
-  animator_->set_bool("IsGrounded", is_grounded);
-  animator_->set_bool("IsCrouching", is_crouching);
-  animator_->set_bool("IsStrafing", is_strafing);
+  if (grounded_parameter_ == nullptr) {
+    grounded_parameter_ = &animator_->bool_parameter("IsGrounded");
+    crouching_parameter_ = &animator_->bool_parameter("IsCrouching");
+    strafing_parameter_ = &animator_->bool_parameter("IsStrafing");
+  }
+  *grounded_parameter_ = is_grounded;
+  *crouching_parameter_ = is_crouching;
+  *strafing_parameter_ = is_strafing;
 }
 
 // --- Inputs ---

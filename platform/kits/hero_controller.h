@@ -117,6 +117,10 @@ class HeroController : public Component {
   Rigidbody* rigidbody_ = nullptr;
   Animator* animator_ = nullptr;
   CapsuleCollider* capsule_ = nullptr;
+  // The animator's parameters fed every frame, found on the first feed.
+  bool* grounded_parameter_ = nullptr;
+  bool* crouching_parameter_ = nullptr;
+  bool* strafing_parameter_ = nullptr;
   float roll_left_ = 0;
   bool rolling_ = false;
   bool dead_ = false;

@@ -12,7 +12,9 @@
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -119,6 +121,45 @@ TEST(SqliteStore, ReadsWritesAndDeletes) {
   for (const auto& [key, value] : cases) EXPECT_EQ(store.find(key), std::nullopt) << key;
   store.set_int("Tutorial", 1);
   EXPECT_EQ(store.get_int("Tutorial", 0), 1);
+}
+
+// Reads come from memory once a key is known; after every call the answer and the committed
+// file must still agree, for keys read before, written, removed and wiped.
+TEST(SqliteStore, ReadsAgreeWithTheFileAfterEveryCall) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  SqliteStore store(path);
+  const std::vector<std::string> keys = {"Score", "Level1", "itemT1"};
+  auto in_file = [&](const std::string& key) -> std::optional<std::int32_t> {
+    const std::string sql =
+        "SELECT coalesce((SELECT value FROM settings WHERE key = '" + key + "'), -12345)";
+    const std::int64_t v = raw_query(path, sql.c_str());
+    return v == -12345 ? std::nullopt : std::optional<std::int32_t>(v);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"reads of absent keys", [&] { (void)store.get_int("Score", 0); }},
+      {"a first write", [&] { store.set_int("Score", 10); }},
+      {"an overwrite", [&] { store.set_int("Score", 11); }},
+      {"another key", [&] { store.set_int("Level1", 1); }},
+      {"a removal", [&] { store.remove("Score"); }},
+      {"a write after the removal", [&] { store.set_int("Score", 12); }},
+      {"a wipe", [&] { store.delete_all(); }},
+      {"a write after the wipe", [&] { store.set_int("itemT1", 1); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    for (const std::string& key : keys) {
+      EXPECT_EQ(store.find(key), in_file(key)) << step.what << ", " << key;
+      EXPECT_EQ(store.get_int(key, -1), in_file(key).value_or(-1)) << step.what << ", " << key;
+    }
+  }
+  // A store opened afterwards reads the same from the file alone.
+  SqliteStore again(path);
+  for (const std::string& key : keys) EXPECT_EQ(again.find(key), store.find(key)) << key;
 }
 
 TEST(SqliteStore, CreatesItsFoldersAndKeepsValuesAcrossObjects) {

@@ -1,0 +1,75 @@
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gb {
+namespace {
+
+std::vector<std::string> counting(int from, int to) {
+  std::vector<std::string> out;
+  for (int i = from; i < to; ++i) out.push_back(std::to_string(i));
+  return out;
+}
+
+std::vector<std::string> texts(const auto& range) {
+  std::vector<std::string> out;
+  for (const TraceLine& l : range) out.push_back(l.text);
+  return out;
+}
+
+TraceLines numbered(std::size_t limit, int count) {
+  TraceLines lines;
+  lines.set_limit(limit);
+  for (int i = 0; i < count; ++i) lines.push({0, 0.0, TraceKind::Info, std::to_string(i)});
+  return lines;
+}
+
+// A bounded trace keeps the newest lines; a position taken earlier still finds what is left
+// after it.
+TEST(TraceLines, KeepsTheNewestAndPositionsOutliveDroppedLines) {
+  struct Case {
+    std::size_t limit;
+    int count;
+    std::uint64_t since;
+    std::vector<std::string> kept, after;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, 2, {"0", "1", "2", "3"}, {"2", "3"}},  // no limit
+      {3, 3, 0, {"0", "1", "2"}, {"0", "1", "2"}},  // exactly full
+      {3, 5, 3, {"2", "3", "4"}, {"3", "4"}},       // position inside what is kept
+      {3, 5, 1, {"2", "3", "4"}, {"2", "3", "4"}},  // position among the dropped
+      {3, 5, 5, {"2", "3", "4"}, {}},               // the end
+      {3, 5, 9, {"2", "3", "4"}, {}},               // beyond the end
+      // Over many blocks of lines, some of them emptied and used again.
+      {300, 1000, 900, counting(700, 1000), counting(900, 1000)},
+      {0, 1000, 999, counting(0, 1000), counting(999, 1000)},
+  };
+  for (const Case& c : cases) {
+    const TraceLines lines = numbered(c.limit, c.count);
+    EXPECT_EQ(texts(lines), c.kept) << c.limit << "/" << c.count;
+    EXPECT_EQ(lines.end_position(), static_cast<std::uint64_t>(c.count));
+    EXPECT_EQ(texts(lines.since(c.since)), c.after) << c.limit << "/" << c.count << "@" << c.since;
+  }
+}
+
+// Lines kept outside the log go on in the same place, after what was there.
+TEST(TraceLines, ALogKeepsItsLinesWhereItIsTold) {
+  TraceLines shared = numbered(0, 2);
+  std::vector<std::string> seen;
+  {
+    Log log;
+    log.keep_in(shared);
+    log.set_sink([&](const TraceLine& l) { seen.push_back(l.text); });
+    log.info("a");
+    log.error("b");
+    EXPECT_EQ(&log.lines(), &shared);
+  }
+  EXPECT_EQ(texts(shared), (std::vector<std::string>{"0", "1", "a", "b"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace gb

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/headless/headless_application.h"
+#include "platform/headless/memory_store.h"
+
+namespace gb {
+namespace {
+
+struct World {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "test", 0};
+  Engine engine{{&store, &app}};
+};
+
+// The world transform worked out from scratch along the parent chain, as a reference.
+Vec3 walked_position(const Object& o);
+Quat walked_rotation(const Object& o) {
+  return o.parent() ? walked_rotation(*o.parent()) * o.local_rotation() : o.local_rotation();
+}
+Vec3 walked_position(const Object& o) {
+  if (o.parent() == nullptr) return o.local_position();
+  return walked_position(*o.parent()) + walked_rotation(*o.parent()).rotate(o.local_position());
+}
+
+// Every object's world transform is read, the chain changes, and every read must match the
+// reference again: a transform kept from before a change would show.
+TEST(WorldTransform, FollowsEveryChangeOfTheParentChain) {
+  World w;
+  Engine& e = w.engine;
+  Object& root = e.create("root");
+  Object& middle = e.create("middle", &root);
+  Object& leaf = e.create("leaf", &middle);
+  Object& other = e.create("other");
+  leaf.set_local_position({0, 0, 2});
+  middle.set_local_position({1, 0, 0});
+  other.set_position({5, 0, 5});
+  const std::vector<Object*> all = {&root, &middle, &leaf, &other};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing yet", [] {}},
+      {"the root moves",
+       [&] {
+         root.set_position({3, 1, 0});
+       }},
+      {"the root turns", [&] { root.rotate_about_up(90); }},
+      {"the middle moves locally",
+       [&] {
+         middle.set_local_position({0, 2, 1});
+       }},
+      {"the middle turns locally",
+       [&] { middle.set_local_rotation(Quat::angle_axis(30, kRight)); }},
+      {"the leaf is placed in the world",
+       [&] {
+         leaf.set_position({-1, 0, 4});
+       }},
+      {"the middle moves under another parent", [&] { middle.set_parent(&other); }},
+      {"the old root moves after",
+       [&] {
+         root.set_position({9, 9, 9});
+       }},
+      {"the new parent turns", [&] { other.set_rotation(Quat::euler(10, 20, 30)); }},
+      {"the middle becomes a root", [&] { middle.set_parent(nullptr); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (const Object* o : all) {
+      const Vec3 p = o->position();
+      const Vec3 ref = walked_position(*o);
+      EXPECT_EQ(p, ref) << step.what << ": " << o->name();
+      const Quat q = o->rotation();
+      const Quat ref_q = walked_rotation(*o);
+      EXPECT_TRUE(q.w == ref_q.w && q.x == ref_q.x && q.y == ref_q.y && q.z == ref_q.z)
+          << step.what << ": " << o->name();
+    }
+  }
+  // Reparenting keeps the world place it had.
+  const Vec3 before = leaf.position();
+  leaf.set_parent(&root);
+  EXPECT_NEAR(Vec3::distance(leaf.position(), before), 0.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace gb
