@@ -307,72 +307,66 @@ void clear_slots(std::shared_ptr<Ad>& a, std::shared_ptr<Ad>& b, std::shared_ptr
 
 // --- Request chains ---
 
-void AdsManager::request_interstitial(int slot) {
+template <class Ad>
+void AdsManager::request_chain(int slot, const std::vector<std::string>& units,
+                               void (AdSdk::*load)(const std::string&, const AdRequest&,
+                                                   LoadCallback<Ad>),
+                               std::string_view failed_text, std::string_view loaded_text,
+                               std::shared_ptr<Ad>& (AdsManager::*held)(int),
+                               void (*on_failure)(AdsManager&, int)) {
   AdSdk* s = sdk();
   if (s == nullptr) return;
-  const Ref<AdsManager> self(this);
-  s->load_interstitial(
-      unit_of(AD_ID.AD_INTERTITIAL_AD_ID, slot), request(),
-      [self, slot](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
-        AdsManager* m = self.get();
-        if (m == nullptr) return;
-        Log& log = m->engine().log();
-        if (error || !ad) {
-          log.error("interstitial ad failed to load an ad with error : " + error_text(error));
-          if (slot == 1) {
-            m->RequestInterstitial2();
-            log.info("Second Request Called");
-          } else if (slot == 2) {
-            m->RequestInterstitial3();
-            log.info("Third Request Called");
-          } else {
-            log.info("interstitial cant Request Ad");
-          }
-          return;
-        }
-        log.info("Interstitial ad loaded with response : " + ad->response_info());
-        m->interstitial(slot) = std::move(ad);
-      });
+  (s->*load)(unit_of(units, slot), request(),
+             [self = Ref<AdsManager>(this), slot, failed = std::string(failed_text),
+              loaded = std::string(loaded_text), held,
+              on_failure](std::shared_ptr<Ad> ad, std::optional<AdError> error) {
+               AdsManager* m = self.get();
+               if (m == nullptr) return;
+               Log& log = m->engine().log();
+               if (error || !ad) {
+                 log.error(failed + error_text(error));
+                 on_failure(*m, slot);
+                 return;
+               }
+               log.info(loaded + ad->response_info());
+               (m->*held)(slot) = std::move(ad);
+             });
+}
+
+void AdsManager::request_interstitial(int slot) {
+  request_chain<InterstitialAd>(slot, AD_ID.AD_INTERTITIAL_AD_ID, &AdSdk::load_interstitial,
+                                "interstitial ad failed to load an ad with error : ",
+                                "Interstitial ad loaded with response : ",
+                                &AdsManager::interstitial, [](AdsManager& m, int failed) {
+                                  Log& log = m.engine().log();
+                                  if (failed == 1) {
+                                    m.RequestInterstitial2();
+                                    log.info("Second Request Called");
+                                  } else if (failed == 2) {
+                                    m.RequestInterstitial3();
+                                    log.info("Third Request Called");
+                                  } else {
+                                    log.info("interstitial cant Request Ad");
+                                  }
+                                });
 }
 
 void AdsManager::request_rewarded(int slot) {
-  AdSdk* s = sdk();
-  if (s == nullptr) return;
-  const Ref<AdsManager> self(this);
-  s->load_rewarded(
-      unit_of(AD_ID.AD_REWARDED_AD_ID, slot), request(),
-      [self, slot](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
-        AdsManager* m = self.get();
-        if (m == nullptr) return;
-        Log& log = m->engine().log();
-        if (error || !ad) {
-          log.error("Rewarded ad failed to load an ad with error : " + error_text(error));
-          if (slot < 3) m->request_rewarded(slot + 1);
-          return;
-        }
-        log.info("Rewarded ad loaded with response : " + ad->response_info());
-        m->rewarded(slot) = std::move(ad);
-      });
+  request_chain<RewardedAd>(slot, AD_ID.AD_REWARDED_AD_ID, &AdSdk::load_rewarded,
+                            "Rewarded ad failed to load an ad with error : ",
+                            "Rewarded ad loaded with response : ", &AdsManager::rewarded,
+                            [](AdsManager& m, int failed) {
+                              if (failed < 3) m.request_rewarded(failed + 1);
+                            });
 }
 
 void AdsManager::request_rewarded_interstitial(int slot) {
-  AdSdk* s = sdk();
-  if (s == nullptr) return;
-  const Ref<AdsManager> self(this);
-  s->load_rewarded_interstitial(
-      unit_of(AD_ID.AD_REWARDED_INTERSTITIAL, slot), request(),
-      [self, slot](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error) {
-        AdsManager* m = self.get();
-        if (m == nullptr) return;
-        Log& log = m->engine().log();
-        if (error || !ad) {
-          log.error("rewarded interstitial ad failed to load an ad with error : " +
-                    error_text(error));
-          if (slot < 3) m->request_rewarded_interstitial(slot + 1);
-          return;
-        }
-        log.info("Rewarded interstitial ad loaded with response : " + ad->response_info());
-        m->rewarded_interstitial(slot) = std::move(ad);
+  request_chain<RewardedInterstitialAd>(
+      slot, AD_ID.AD_REWARDED_INTERSTITIAL, &AdSdk::load_rewarded_interstitial,
+      "rewarded interstitial ad failed to load an ad with error : ",
+      "Rewarded interstitial ad loaded with response : ", &AdsManager::rewarded_interstitial,
+      [](AdsManager& m, int failed) {
+        if (failed < 3) m.request_rewarded_interstitial(failed + 1);
       });
 }
 

@@ -101,6 +101,14 @@ class AdsManager : public Component {
                                             std::unique_ptr<BannerView>& field);
   void listen_to_banner(BannerView& view, std::unique_ptr<BannerView> AdsManager::*field);
 
+  // One link of a kind's failover chain: loads the unit of `slot`; an ad goes into the slot,
+  // a failure to `on_failure`, which moves the chain on.
+  template <class Ad>
+  void request_chain(int slot, const std::vector<std::string>& units,
+                     void (AdSdk::*load)(const std::string&, const AdRequest&, LoadCallback<Ad>),
+                     std::string_view failed_text, std::string_view loaded_text,
+                     std::shared_ptr<Ad>& (AdsManager::*held)(int),
+                     void (*on_failure)(AdsManager&, int));
   void request_interstitial(int slot);
   void request_rewarded(int slot);
   void request_rewarded_interstitial(int slot);
