@@ -537,8 +537,7 @@ void AdsManager::AdrewardHandling() {
 }
 
 AdsManager* find_ads_manager() {
-  Object* o = engine().find_with_tag(tags::kAdsManager);
-  return o ? o->get<AdsManager>() : nullptr;
+  return engine().find_component_with_tag<AdsManager>(tags::kAdsManager);
 }
 
 }  // namespace gb

@@ -12,8 +12,7 @@ namespace {
 
 template <class T>
 T* on_ads_object() {
-  Object* o = engine().find_with_tag(tags::kAdsManager);
-  return o ? o->get<T>() : nullptr;
+  return engine().find_component_with_tag<T>(tags::kAdsManager);
 }
 
 }  // namespace

@@ -14,8 +14,7 @@ bool callopenAd::invoke(std::string_view operation, std::string_view) {
 }
 
 void callopenAd::CallOpenAdNow() {
-  Object* o = engine().find_with_tag(tags::kAdsManager);
-  if (AppOpenAdManager* app_open = o ? o->get<AppOpenAdManager>() : nullptr)
+  if (auto* app_open = engine().find_component_with_tag<AppOpenAdManager>(tags::kAdsManager))
     app_open->ShowAppOpenAd();
 }
 

@@ -61,8 +61,7 @@ Value remote_switch(Engine& e) {
 }
 
 Value reward_name(Engine& e) {
-  Object* o = e.find_with_tag(tags::kAdsManager);
-  const AdsManager* ads = o ? o->get<AdsManager>() : nullptr;
+  const AdsManager* ads = e.find_component_with_tag<AdsManager>(tags::kAdsManager);
   if (ads == nullptr) throw Unmet("no ad manager");
   return Value::of_text(ads->rewardName);
 }

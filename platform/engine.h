@@ -124,6 +124,12 @@ class Engine {
 
   // First active object with the tag, in creation order; costs no scan of untagged objects.
   Object* find_with_tag(std::string_view tag) const;
+  // The T on the first active object with the tag, or nullptr when either is missing.
+  template <class T>
+  T* find_component_with_tag(std::string_view tag) const {
+    Object* o = find_with_tag(tag);
+    return o ? o->get<T>() : nullptr;
+  }
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
   std::size_t count_with_tag(std::string_view tag) const;
   // First active object with the name, in creation order.

@@ -68,8 +68,7 @@ void LogmyEventsToAnalytics::LogEventToAnalyticsOnFailed() {
 }
 
 LogmyEventsToAnalytics* find_analytics() {
-  Object* o = engine().find_with_tag(tags::kAnalytics);
-  return o ? o->get<LogmyEventsToAnalytics>() : nullptr;
+  return engine().find_component_with_tag<LogmyEventsToAnalytics>(tags::kAnalytics);
 }
 
 }  // namespace gb

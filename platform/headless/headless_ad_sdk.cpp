@@ -42,7 +42,7 @@ bool same_size(AdSize a, AdSize b) {
 class HeadlessAdSdk::Banner : public BannerView {
  public:
   Banner(HeadlessAdSdk& sdk, const std::string& unit, AdSize size, AdPosition position)
-      : sdk_(sdk), sdk_alive_(sdk.alive_) {
+      : sdk_(sdk), sdk_alive_(sdk.alive_token()) {
     state.unit = unit;
     state.size = size;
     state.position = position;
@@ -135,7 +135,11 @@ class HeadlessAdSdk::Banner : public BannerView {
 class HeadlessAdSdk::FullScreen {
  public:
   FullScreen(HeadlessAdSdk& sdk, AdKind kind, std::string unit, FullScreenAd& face)
-      : sdk_(sdk), sdk_alive_(sdk.alive_), kind_(kind), unit_(std::move(unit)), face_(face) {}
+      : sdk_(sdk),
+        sdk_alive_(sdk.alive_token()),
+        kind_(kind),
+        unit_(std::move(unit)),
+        face_(face) {}
   virtual ~FullScreen() {
     if (!sdk_alive_.expired() && sdk_.on_screen_ == this) sdk_.on_screen_ = nullptr;
   }
@@ -354,38 +358,27 @@ HeadlessAdSdk::Banner* HeadlessAdSdk::shown_banner() const {
   return medium;
 }
 
-bool HeadlessAdSdk::impression() {
+bool HeadlessAdSdk::raise_on_screen(std::function<void(AdEvents&)> event) {
   if (on_screen_ != nullptr) {
-    on_screen_->later(0.0, [](FullScreen& ad) { ad.face().events.impression_recorded.raise(); });
+    on_screen_->later(0.0, [event](FullScreen& ad) { event(ad.face().events); });
     return true;
   }
   Banner* b = shown_banner();
   if (b == nullptr) return false;
-  b->raise_later([](Banner& banner) { banner.events.impression_recorded.raise(); });
+  b->raise_later([event](Banner& banner) { event(banner.events); });
   return true;
+}
+
+bool HeadlessAdSdk::impression() {
+  return raise_on_screen([](AdEvents& e) { e.impression_recorded.raise(); });
 }
 
 bool HeadlessAdSdk::click() {
-  if (on_screen_ != nullptr) {
-    on_screen_->later(0.0, [](FullScreen& ad) { ad.face().events.clicked.raise(); });
-    return true;
-  }
-  Banner* b = shown_banner();
-  if (b == nullptr) return false;
-  b->raise_later([](Banner& banner) { banner.events.clicked.raise(); });
-  return true;
+  return raise_on_screen([](AdEvents& e) { e.clicked.raise(); });
 }
 
 bool HeadlessAdSdk::paid(std::int64_t value, const std::string& currency) {
-  const AdValue v{value, currency};
-  if (on_screen_ != nullptr) {
-    on_screen_->later(0.0, [v](FullScreen& ad) { ad.face().events.paid.raise(v); });
-    return true;
-  }
-  Banner* b = shown_banner();
-  if (b == nullptr) return false;
-  b->raise_later([v](Banner& banner) { banner.events.paid.raise(v); });
-  return true;
+  return raise_on_screen([v = AdValue{value, currency}](AdEvents& e) { e.paid.raise(v); });
 }
 
 bool HeadlessAdSdk::reward() {

@@ -77,6 +77,9 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   void load(AdKind kind, const std::string& unit, const AdRequest& request, LoadCallback<Ad> done);
   void trace(const std::string& text) { HeadlessService::trace(TraceKind::Ad, text); }
   Banner* shown_banner() const;
+  // Raises an event of the full-screen ad on screen, else of the shown banner, on the next
+  // frame; false when neither is there.
+  bool raise_on_screen(std::function<void(AdEvents&)> event);
 
   const SimulatedNetwork& network_;
   bool main_thread_ = false;
@@ -87,8 +90,6 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   std::vector<BannerState> orphans_;
   FullScreen* on_screen_ = nullptr;
   std::vector<std::pair<std::string, AdRequest>> requests_;
-  // Gone with this network, so views and ads that outlive it leave it alone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace gb

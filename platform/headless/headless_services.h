@@ -16,7 +16,7 @@ class HeadlessService {
   HeadlessService() = default;
   HeadlessService(const HeadlessService&) = delete;
   HeadlessService& operator=(const HeadlessService&) = delete;
-  virtual ~HeadlessService() { *alive_ = false; }
+  virtual ~HeadlessService() = default;
   // The engine whose frame loop delivers answers; before any call.
   void bind(Engine& engine) { engine_ = &engine; }
 
@@ -25,6 +25,8 @@ class HeadlessService {
   void post(double delay, std::function<void()> task);
   void trace(TraceKind kind, std::string text);
   Engine* engine() const { return engine_; }
+  // Expires with this stand-in: what outlives it can tell.
+  std::weak_ptr<bool> alive_token() const { return alive_; }
 
  private:
   Engine* engine_ = nullptr;
