@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,7 +53,19 @@ class ConsoleTerminal : public ::testing::Test {
     }
     return out;
   }
+  // The line editor prints its prompt and only then may switch the terminal to raw mode; keys
+  // that arrive before that are cooked by the terminal itself, so wait for the switch
+  // (bounded at 20 s) before typing. The master side reads the terminal's modes.
+  void until_raw_mode() {
+    for (int waited_ms = 0; waited_ms < 20000; ++waited_ms) {
+      termios modes{};
+      if (tcgetattr(terminal, &modes) != 0 || (modes.c_lflag & ICANON) == 0) return;
+      poll(nullptr, 0, 1);
+    }
+    ADD_FAILURE() << "the console never switched the terminal to raw mode";
+  }
   std::string type(const std::string& keys) {
+    until_raw_mode();
     EXPECT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     return until_prompt();
   }
