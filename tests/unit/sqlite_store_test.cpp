@@ -162,6 +162,50 @@ TEST(SqliteStore, ReadsAgreeWithTheFileAfterEveryCall) {
   for (const std::string& key : keys) EXPECT_EQ(again.find(key), store.find(key)) << key;
 }
 
+// A write that upgrades a read snapshot older than another connection's commit is refused at
+// once, without waiting: every call must leave no read of the store open behind it.
+TEST(SqliteStore, WritesRightAfterAnotherConnectionCommitted) {
+  struct Case {
+    const char* what;
+    std::function<void(SqliteStore&)> write;
+    std::int32_t other_seen;  // what a read of the other connection's key gives after it
+    const char* check;        // what the file holds afterwards
+    std::int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"a write", [](SqliteStore& s) { s.set_int("Score", 7); }, 1,
+       "SELECT value FROM settings WHERE key = 'Score'", 7},
+      {"a removal", [](SqliteStore& s) { s.remove("Level1"); }, 1,
+       "SELECT count(*) FROM settings WHERE key = 'Level1'", 0},
+      {"a wipe", [](SqliteStore& s) { s.delete_all(); }, -1, "SELECT count(*) FROM settings", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path path = dir / "settings.db";
+    { SqliteStore(path).set_int("Level1", 1); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    auto other_commits = [&](int n) {
+      const std::string sql = "INSERT INTO settings VALUES ('Other', " + std::to_string(n) +
+                              ") ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+      EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    {
+      SqliteStore store(path);
+      other_commits(1);  // right after the store opened
+      EXPECT_NO_THROW(c.write(store));
+      // A read of a row, as the game makes between writes.
+      EXPECT_EQ(store.get_int("Other", -1), c.other_seen);
+      other_commits(2);
+      EXPECT_NO_THROW(c.write(store));
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(raw_query(path, c.check), c.expected);
+  }
+}
+
 TEST(SqliteStore, CreatesItsFoldersAndKeepsValuesAcrossObjects) {
   TempDir dir;
   // Characters that mean something in a URI are only names here.
