@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/help.h"
 #include "app/output_paths.h"
+#include "app/runner.h"
 #include "app/screen_state.h"
 #include "app/stored_keys.h"
 #include "content/json_reader.h"
@@ -15,6 +16,10 @@
 namespace gb {
 
 namespace {
+
+// A typed line may be as long as a whole script file, so that every line a script holds can be
+// typed or piped in too; memory stays bounded on input without line ends.
+constexpr std::size_t kMaxLineBytes = kMaxScriptBytes;
 
 // Commands that change nothing by themselves: time passes only when they say so. A tap runs
 // the frame that sees it.
@@ -140,7 +145,16 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
   }
   Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
   int number = 0;
-  while (std::optional<std::string> line = lines.next()) {
+  for (;;) {
+    std::optional<std::string> line;
+    try {
+      line = lines.next();
+    } catch (const LineTooLong& e) {
+      // The rest of the line is not read: as with input that cannot be read, play ends.
+      out << "error: cannot read line " << number + 1 << ": " << e.what() << "; play stops here\n";
+      break;
+    }
+    if (!line) break;
     ++number;
     std::optional<Command> command;
     try {
@@ -164,7 +178,7 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
 
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,
                   const PlayOptions& options, std::ostream* record) {
-  StreamLineReader lines(in, out, options.prompt);
+  StreamLineReader lines(in, out, options.prompt, kMaxLineBytes);
   play_session(lines, out, store, content, options, record);
 }
 
@@ -184,7 +198,7 @@ int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptio
       }
     }
     if (options.terminal) {
-      const std::unique_ptr<LineReader> lines = make_terminal_reader();
+      const std::unique_ptr<LineReader> lines = make_terminal_reader(kMaxLineBytes);
       play_session(*lines, out, store, content, options, record.get());
     } else {
       play_session(in, out, store, content, options, record.get());

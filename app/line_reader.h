@@ -1,36 +1,48 @@
 #pragma once
 // Where the console's lines come from: a stream (a pipe, a file, a test), or a terminal with
 // line editing and history.
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace gb {
 
+// A line longer than the reader's limit. Where the next line starts could only be found by
+// reading on without bound (an input without line ends, such as /dev/zero, has no next line).
+class LineTooLong : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class LineReader {
  public:
   virtual ~LineReader() = default;
-  // The next line without its end, or nullopt at the end of input.
+  // The next line without its end, or nullopt at the end of input. Throws LineTooLong for a
+  // line longer than the reader's limit.
   virtual std::optional<std::string> next() = 0;
 };
 
-// Lines of a stream; with `prompt`, writes "> " to `out` before each.
+// Lines of a stream, each at most `max_bytes` long; with `prompt`, writes "> " to `out`
+// before each.
 class StreamLineReader : public LineReader {
  public:
-  StreamLineReader(std::istream& in, std::ostream& out, bool prompt)
-      : in_(in), out_(out), prompt_(prompt) {}
+  StreamLineReader(std::istream& in, std::ostream& out, bool prompt, std::size_t max_bytes)
+      : in_(in), out_(out), prompt_(prompt), max_bytes_(max_bytes) {}
   std::optional<std::string> next() override;
 
  private:
   std::istream& in_;
   std::ostream& out_;
   bool prompt_;
+  std::size_t max_bytes_;
 };
 
-// Lines typed at the terminal on standard input, with line editing and a history of the
-// lines typed in this console (the arrow keys recall them).
-std::unique_ptr<LineReader> make_terminal_reader();
+// Lines typed at the terminal on standard input, each at most `max_bytes` long, with line
+// editing and a history of the lines typed in this console (the arrow keys recall them).
+std::unique_ptr<LineReader> make_terminal_reader(std::size_t max_bytes);
 
 }  // namespace gb

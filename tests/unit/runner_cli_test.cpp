@@ -21,13 +21,17 @@ std::filesystem::path temp_dir() {
   return std::filesystem::temp_directory_path() / ("gearbots-cli-" + std::to_string(getpid()));
 }
 
-// `environment` (already quoted) is put before the command.
+// `environment` (already quoted) is put before the command; `input_file`, when given, is read
+// in place of `input`.
 Result gearbots(const std::string& arguments, const std::string& input = "",
-                const std::string& environment = "") {
+                const std::string& environment = "", const std::filesystem::path& input_file = {}) {
   const char* bin = std::getenv("GEARBOTS_BIN");
   if (bin == nullptr) return {};
-  const auto in_file = temp_dir() / "input.txt";
-  std::ofstream(in_file) << input;
+  auto in_file = input_file;
+  if (in_file.empty()) {
+    in_file = temp_dir() / "input.txt";
+    std::ofstream(in_file) << input;
+  }
   const std::string command = environment + " '" + std::string(bin) + "' " + arguments + " < '" +
                               in_file.string() + "' 2>&1";
   Result r;
@@ -192,6 +196,14 @@ TEST_F(RunnerCli, PlayAndScene) {
   const Result unknown = gearbots("scene Nowhere");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.output.find("no scene named 'Nowhere'"), std::string::npos);
+}
+
+// Input without line ends is one endless line: play stops at the limit instead of filling memory.
+TEST_F(RunnerCli, PlayStopsAtALineWithoutEnd) {
+  const Result zeros =
+      gearbots("play --store '" + (dir / "play.db").string() + "'", "", "timeout 120", "/dev/zero");
+  EXPECT_EQ(zeros.status, 0) << zeros.output;
+  EXPECT_EQ(zeros.output, "error: cannot read line 1: it is longer than 4 MiB; play stops here\n");
 }
 
 }  // namespace

@@ -174,6 +174,48 @@ TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {
   EXPECT_EQ(out.str().substr(out.str().size() - 2), "> ");
 }
 
+TEST(RunnerPlay, ALineLongerThanTheLimitEndsPlayUnrun) {
+  // At the limit a line is read; one byte more and it is refused, whatever follows.
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"abcd\n\nab", {"abcd", "", "ab"}, false},
+      {"abcd", {"abcd"}, false},
+      {"ab\nabcde\nab\n", {"ab"}, true},
+      {"abcde", {}, true},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    StreamLineReader reader(in, out, false, 4);
+    std::vector<std::string> got;
+    bool refused = false;
+    try {
+      while (std::optional<std::string> line = reader.next()) got.push_back(*line);
+    } catch (const LineTooLong& e) {
+      refused = true;
+      EXPECT_STREQ(e.what(), "it is longer than 4 bytes");
+    }
+    EXPECT_EQ(got, c.lines) << c.input;
+    EXPECT_EQ(refused, c.refused) << c.input;
+  }
+
+  MemoryStore store;
+  std::istringstream in("set stored Score 5\n" + std::string(kMaxScriptBytes, 'x') + "\n" +
+                        std::string(kMaxScriptBytes + 1, 'y') + "\nset stored Score 6\n");
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+  EXPECT_NE(out.str().find("error: unknown command 'xxxx"), std::string::npos);
+  EXPECT_TRUE(
+      out.str().ends_with("error: cannot read line 3: it is longer than 4 MiB; play stops here\n"))
+      << out.str().substr(out.str().size() - std::min<std::size_t>(out.str().size(), 300));
+  EXPECT_EQ(store.get_int("Score", 0), 5);
+  EXPECT_TRUE(record.str().ends_with("expect stored Score 5\n")) << record.str();
+}
+
 TEST(RunnerPlay, TheDefaultStoreIsThePlayersFile) {
   const auto home =
       std::filesystem::temp_directory_path() / ("gearbots-play-home-" + std::to_string(getpid()));
