@@ -19,6 +19,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "bench/alloc_counter.h"
+#include "bench/frame_spread.h"
 #include "content/json_reader.h"
 #include "core/keys.h"
 #include "mission/enemy_ai.h"
@@ -228,25 +229,6 @@ BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
 // Each frame is timed on its own, with one stored write in it, as a mission's coins or progress
 // would be written; the counters show the spread and the worst frame. The trace is kept as a
 // `play` session keeps it, the newest lines only: a million frames is hours of play.
-// `noise_max_us` is the machine's own worst case in the same run: as many timed sections with
-// nothing in them. A worst frame near it says more about the machine than about the frame.
-void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
-  if (ns.empty()) return;
-  std::sort(ns.begin(), ns.end());
-  auto at = [&](double q) { return ns[static_cast<std::size_t>(q * double(ns.size() - 1))] / 1e3; };
-  state.counters["p50_us"] = at(0.50);
-  state.counters["p999_us"] = at(0.999);
-  state.counters["max_us"] = ns.back() / 1e3;
-  double noise = 0;
-  for (std::size_t i = 0; i < ns.size(); ++i) {
-    const auto begin = Clock::now();
-    benchmark::ClobberMemory();
-    const auto end = Clock::now();
-    noise = std::max(noise, std::chrono::duration<double, std::nano>(end - begin).count());
-  }
-  state.counters["noise_max_us"] = noise / 1e3;
-}
-
 void written_frames(benchmark::State& state, bool file) {
   BenchStore store(file);
   TraceLines lines;
@@ -263,7 +245,7 @@ void written_frames(benchmark::State& state, bool file) {
     const auto end = Clock::now();
     ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
   }
-  report_frame_spread(state, ns);
+  bench::report_frame_spread(state, ns);
 }
 void BM_MainSceneFrameWithWrite(benchmark::State& state) {
   written_frames(state, false);
@@ -313,7 +295,7 @@ void BM_FrameRemovingOneObject(benchmark::State& state) {
   }
   if (engine.objects().size() != static_cast<std::size_t>(count))
     state.SkipWithError("objects were lost");
-  report_frame_spread(state, ns);
+  bench::report_frame_spread(state, ns);
 }
 BENCHMARK(BM_FrameRemovingOneObject)
     ->Arg(30'000)

@@ -14,6 +14,11 @@ class destroy_enemy : public Component {
 
  private:
   bool removal_scheduled_ = false;
+  // The enemy when it sits on this object: components go only with their object, so it lives
+  // as long as this one does and is read without a handle's look-up, while `E_control` still
+  // names it.
+  EnemyCharacter* own_enemy_ = nullptr;
+  Ref<EnemyCharacter> own_ref_;
 };
 
 }  // namespace gb

@@ -6,6 +6,12 @@
 
 namespace gb {
 
+void EnemyAI::fixed_update() {
+  const float dt = engine().delta_time();
+  locomotion_step(dt);
+  health_step(dt);
+}
+
 void EnemyAI::health_step(float dt) {
   if (current_health <= 0) {
     if (is_dead) return;

@@ -5,9 +5,11 @@
 
 namespace gb {
 
-class EnemyAI : public EnemyCharacter {
+class EnemyAI final : public EnemyCharacter {
  public:
   std::string_view type_name() const override { return "EnemyAI"; }
+  // The kit's step with its two stages bound here: every enemy takes it every physics step.
+  void fixed_update() override;
 
   int score = 100;  // coins paid into "Score" when this enemy dies
 

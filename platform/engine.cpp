@@ -349,6 +349,7 @@ void Engine::sweep_removed() {
   // The lists may point at what goes now; they are rebuilt from the hooked components left.
   std::erase_if(hooked_, [](const Component* c) { return c->removed_ || c->object_->removed_; });
   update_list_.clear();
+  update_idle_.clear();
   late_update_list_.clear();
   fixed_update_list_.clear();
   lists_dirty_ = true;
@@ -386,6 +387,7 @@ const std::vector<Object*>& Engine::objects() const {
 void Engine::rebuild_lists() {
   lists_dirty_ = false;
   update_list_.clear();
+  update_idle_.clear();
   late_update_list_.clear();
   fixed_update_list_.clear();
   // A component whose three hooks have all been found empty never joins a list again.
@@ -394,10 +396,21 @@ void Engine::rebuild_lists() {
   std::erase_if(hooked_, [](const Component* c) { return c->skip_ == kNoHooks; });
   for (Component* c : hooked_) {
     if (c->removed_ || !c->active_and_enabled()) continue;
-    if (!(c->skip_ & Component::kUpdate)) update_list_.push_back(c);
+    if (!(c->skip_ & Component::kUpdate)) {
+      c->update_place_ = static_cast<std::uint32_t>(update_list_.size());
+      update_list_.push_back(c);
+      update_idle_.push_back(c->update_idle_ ? 1 : 0);
+    }
     if (!(c->skip_ & Component::kLateUpdate)) late_update_list_.push_back(c);
     if (!(c->skip_ & Component::kFixedUpdate)) fixed_update_list_.push_back(c);
   }
+}
+
+void Engine::on_update_idle_changed(const Component& c) {
+  // A place from an older list may now hold another component, or none.
+  const std::size_t place = c.update_place_;
+  if (place < update_list_.size() && update_list_[place] == &c)
+    update_idle_[place] = c.update_idle_ ? 1 : 0;
 }
 
 void Engine::run_starts() {
@@ -470,8 +483,9 @@ void Engine::frame(double dt) {
   run_starts();
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < update_list_.size(); ++i) {
+    if (update_idle_[i]) continue;
     Component* c = update_list_[i];
-    if (!c->started_ || c->update_idle_ || (lists_dirty_ && !c->active_and_enabled())) continue;
+    if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->update();
     if (c->skip_ & Component::kUpdate) lists_dirty_ = true;
   }

@@ -194,6 +194,7 @@ class Engine {
   void on_component_attached(Component& c);
   void on_activity_changed(Object& root);
   void on_component_enabled(Component& c);
+  void on_update_idle_changed(const Component& c);
   void on_tag_changed(Object& o, TagId old_tag);
   void on_tagged_activity_changed(Object& o);
   void on_parent_changed(Object& o, Object* old_parent);
@@ -300,6 +301,9 @@ class Engine {
   // creation order: the lists are rebuilt from these, not from every component.
   std::vector<Component*> hooked_;
   std::vector<Component*> update_list_;
+  // Beside each entry of the update list, whether it is idle: the pass skips an idle one
+  // without reading the component itself.
+  std::vector<std::uint8_t> update_idle_;
   std::vector<Component*> late_update_list_;
   std::vector<Component*> fixed_update_list_;
   std::vector<ComponentRefBase> pending_start_;

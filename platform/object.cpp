@@ -30,6 +30,12 @@ void Component::set_enabled(bool enabled) {
   engine().on_component_enabled(*this);
 }
 
+void Component::set_update_idle(bool idle) {
+  if (update_idle_ == idle) return;
+  update_idle_ = idle;
+  if (object_ != nullptr) engine().on_update_idle_changed(*this);
+}
+
 void Component::start_sequence(Sequence sequence) {
   // A removed component's slot may already belong to another: its sequence would never end.
   if (removed_) return;

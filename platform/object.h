@@ -135,12 +135,13 @@ class Component {
   bool removed_ = false;
   bool update_idle_ = false;
   std::uint8_t skip_ = 0;
+  std::uint32_t update_place_ = 0;  // its place in the engine's update list, when listed
 
  protected:
   // While idle, the frame loop passes over update() without calling it: for a component whose
   // per-frame step has nothing to do until something wakes it. It keeps its place in the
   // order, so one woken earlier in a frame still steps in that frame.
-  void set_update_idle(bool idle) { update_idle_ = idle; }
+  void set_update_idle(bool idle);
 
   // Dispatches an operation without arguments by name through a table of member functions.
   template <class T>

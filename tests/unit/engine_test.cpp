@@ -54,6 +54,7 @@ struct Recorder : Component {
   std::function<void(Recorder&)> on_update;
 
   void note(const std::string& what) { journal->push_back(label + "." + what); }
+  void idle(bool idle) { set_update_idle(idle); }
   void awake() override { note("awake"); }
   void start() override {
     note("start");
@@ -198,6 +199,32 @@ TEST_F(EngineTest, ObjectMadeDuringAnUpdateStartsBeforeTheLateSteps) {
   journal.clear();
   frames(1, 0.005);
   EXPECT_EQ(journal, (Journal{"maker.update", "made.update", "maker.late", "made.late"}));
+}
+
+// An idle component keeps its place: passed over while idle, through rebuilds of the lists,
+// and stepping in the very frame an earlier component wakes it.
+TEST_F(EngineTest, IdleComponentIsPassedOverUntilWokenInItsPlace) {
+  Recorder& first = recorder("first");
+  Recorder& second = recorder("second");
+  frames(1, 0.002);  // short frames: no physics step in the whole test
+  second.idle(true);
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"first.update", "first.late", "second.late"}));
+
+  recorder("third");  // the lists are made again
+  first.set_enabled(false);
+  first.set_enabled(true);
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"third.start", "first.update", "third.update", "first.late",
+                              "second.late", "third.late"}));
+
+  first.on_update = [&](Recorder&) { second.idle(false); };
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"first.update", "second.update", "third.update", "first.late",
+                              "second.late", "third.late"}));
 }
 
 // Woken by a late step in frame F, a component takes part in the first physics step of F + 1.
