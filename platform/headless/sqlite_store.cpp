@@ -23,12 +23,31 @@ namespace {
 // The checkpointer looks this often. It folds the journal into the file once writes have
 // stopped for a whole period, then starts the journal afresh itself: the sync of a fresh
 // journal's header falls on its thread, not on a write of the game's. Past this many writes
-// without a quiet period it folds the journal in anyway (about 64 MB of it), and the next
-// write pays for the fresh header.
+// (about 64 MB of journal) without a quiet period it folds in what it can without a lock, then
+// holds writes back while it folds the rest and starts the journal afresh: the journal stays
+// bounded however long the writes go on, for one write's wait every so many.
 constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
 constexpr std::uint64_t kCheckpointBound = 16384;
+// Rounds of folding in without a lock before the one that holds writes back, ended early once
+// a round saw no more than this many writes.
+constexpr int kCatchUpRounds = 8;
+constexpr std::uint64_t kFewWrites = 64;
 // How long a call waits for another process that holds the write lock.
 constexpr int kBusyTimeoutMs = 5000;
+// The game's writes look again this often while they wait: the checkpointer holds the lock for
+// a few milliseconds at most, and SQLite's own waits grow to 100 ms a step.
+constexpr auto kBusyStep = std::chrono::microseconds(100);
+
+// Waits one step and asks for another until the time-out has passed since the first step;
+// `since` is where the waiting call keeps its start.
+int wait_a_step(void* since, int steps_so_far) {
+  auto& start = *static_cast<std::chrono::steady_clock::time_point*>(since);
+  const auto now = std::chrono::steady_clock::now();
+  if (steps_so_far == 0) start = now;
+  if (now - start >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  std::this_thread::sleep_for(kBusyStep);
+  return 1;
+}
 
 constexpr const char* kCreateSchema =
     "CREATE TABLE IF NOT EXISTS settings ("
@@ -439,7 +458,7 @@ void SqliteStore::open_main() {
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot be opened");
   // SQLite quietly falls back to reading only when the file is write-protected.
   if (sqlite3_db_readonly(db_, "main") == 1) refuse(path_, "cannot be written (read-only)");
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, wait_a_step, &busy_since_);
   // A refusal from here on must not copy the journal into the file on the way out.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -519,6 +538,7 @@ void SqliteStore::checkpoint_loop() {
   sqlite3_exec(checkpoint_db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   std::uint64_t folded = 0;     // writes made when the journal was last folded in
   std::uint64_t last_look = 0;  // writes made at the last look
+  std::uint64_t restarted = 0;  // writes made when the journal last started afresh
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     wake_.wait_for(lock, kCheckpointPeriod,
@@ -536,13 +556,42 @@ void SqliteStore::checkpoint_loop() {
                                              &logged, &copied);
     if (rc == SQLITE_OK && copied >= logged) {
       folded = now;
-      if (quiet && writes_.load() == now) restart_journal();
+      if (quiet && writes_.load() == now && restart_journal()) {
+        restarted = now;
+        journal_restarts_.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+    if (rc == SQLITE_OK && !quiet && now - restarted >= kCheckpointBound &&
+        fold_all_and_restart()) {
+      folded = restarted = now;
+      journal_restarts_.fetch_add(1, std::memory_order_relaxed);
     }
     lock.lock();
   }
 }
 
-void SqliteStore::restart_journal() {
+bool SqliteStore::fold_all_and_restart() {
+  // Folding in without a lock first leaves only the writes made meanwhile, fewer each round,
+  // for the part that holds the game's writes back.
+  for (int round = 0; round < kCatchUpRounds; ++round) {
+    const std::uint64_t before = writes_.load();
+    if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr) != SQLITE_OK)
+      return false;
+    if (writes_.load() - before <= kFewWrites) break;
+  }
+  // RESTART waits for the game's write in progress, then holds the next ones back until the
+  // whole journal is in the file; the next write starts it afresh, best this connection's own.
+  sqlite3_busy_timeout(checkpoint_db_, kBusyTimeoutMs);
+  const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_RESTART,
+                                           nullptr, nullptr);
+  sqlite3_busy_timeout(checkpoint_db_, 0);
+  if (rc != SQLITE_OK) return false;
+  restart_journal();  // refused while a game write is under way, which then starts it afresh
+  return true;
+}
+
+bool SqliteStore::restart_journal() {
   // Rewriting the store version with its own value changes nothing, but it is a write: after
   // a complete checkpoint it starts the journal from its beginning. A game write that comes
   // meanwhile waits for it; this connection gives up at once if the game is writing.
@@ -552,9 +601,9 @@ void SqliteStore::restart_journal() {
       sqlite3_step(read) == SQLITE_ROW)
     version = sqlite3_column_int64(read, 0);
   sqlite3_finalize(read);
-  if (version < 1) return;
+  if (version < 1) return false;
   const std::string write = "PRAGMA user_version = " + std::to_string(version);
-  sqlite3_exec(checkpoint_db_, write.c_str(), nullptr, nullptr, nullptr);
+  return sqlite3_exec(checkpoint_db_, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void SqliteStore::stop_checkpointer() {

@@ -1,13 +1,15 @@
 #pragma once
 // Stored settings in an SQLite file: one committed write per call, durable against the process
 // being killed once the call returns. A background thread checkpoints the journal while writes
-// pause, so that no write on the caller's thread waits for one. Calls come from one thread, the
-// engine's.
+// pause, so that no write on the caller's thread waits for one; under writes that never pause
+// it keeps the journal bounded, and one write in about 16 000 waits a few milliseconds for it.
+// Calls come from one thread, the engine's.
 //
 // Reads are answered from memory once a key has been read or written: the file has one writer,
 // the store object of the running process. Other store objects and other processes may read it
 // at the same time; one that writes to it meanwhile is not seen by keys already held.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -54,6 +56,9 @@ class SqliteStore : public Store {
   void remove(std::string_view key) override;
 
   const std::filesystem::path& path() const { return path_; }
+  // How often this store's checkpointer has folded the whole journal into the file so that
+  // the next write starts it afresh from its beginning.
+  std::uint64_t journal_restarts() const { return journal_restarts_.load(); }
 
  private:
   void open_main();
@@ -62,7 +67,8 @@ class SqliteStore : public Store {
   void start_checkpointer();
   void stop_checkpointer();
   void checkpoint_loop();
-  void restart_journal();
+  bool restart_journal();
+  bool fold_all_and_restart();
   void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
   std::optional<std::int32_t> read_file(std::string_view key);
   void remember(std::string_view key, std::optional<std::int32_t> value);
@@ -75,6 +81,7 @@ class SqliteStore : public Store {
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
+  std::chrono::steady_clock::time_point busy_since_;  // when a waiting call began to wait
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_one_ = nullptr;
@@ -92,6 +99,7 @@ class SqliteStore : public Store {
   std::condition_variable wake_;
   bool stopping_ = false;
   std::atomic<std::uint64_t> writes_{0};
+  std::atomic<std::uint64_t> journal_restarts_{0};
 };
 
 // `$XDG_DATA_HOME/gearbots/settings.db`, else `~/.local/share/gearbots/settings.db`. Throws

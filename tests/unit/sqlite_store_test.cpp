@@ -206,6 +206,36 @@ TEST(SqliteStore, WritesRightAfterAnotherConnectionCommitted) {
   }
 }
 
+// Writes in the journal not yet folded into the file, as a checkpoint of its own counts them.
+int frames_in_journal(const fs::path& path) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* s = nullptr;
+  int frames = -1;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(PASSIVE)", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    frames = sqlite3_column_int(s, 1);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return frames;
+}
+
+// Writes that never pause still see the journal folded in and started afresh: it stays far
+// below what they wrote.
+TEST(SqliteStore, BackToBackWritesKeepTheJournalBounded) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  SqliteStore store(path);
+  constexpr std::int32_t kMostWrites = 400'000;  // the checkpointer acts near 16 000
+  std::int32_t n = 0;
+  while (store.journal_restarts() == 0 && n < kMostWrites) store.set_int("Score", ++n);
+  ASSERT_GT(store.journal_restarts(), 0u) << "the journal never restarted in " << n << " writes";
+  for (int i = 0; i < 100; ++i) store.set_int("Score", ++n);
+  EXPECT_GT(n, 16'000);
+  EXPECT_LT(frames_in_journal(path), 8'000);
+  EXPECT_EQ(raw_query(path, "SELECT value FROM settings WHERE key = 'Score'"), n);
+}
+
 TEST(SqliteStore, CreatesItsFoldersAndKeepsValuesAcrossObjects) {
   TempDir dir;
   // Characters that mean something in a URI are only names here.
