@@ -20,7 +20,11 @@ class ConsoleTerminal : public ::testing::Test {
     if (bin == nullptr) GTEST_SKIP() << "GEARBOTS_BIN is not set";
     store = std::filesystem::temp_directory_path() /
             ("gearbots-terminal-" + std::to_string(getpid()) + ".db");
-    child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    // Wide enough that no line the test types or reads is wrapped by the line editor.
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = 200;
+    child = forkpty(&terminal, nullptr, nullptr, &size);
     ASSERT_GE(child, 0);
     if (child == 0) {
       setenv("TERM", "xterm", 1);
