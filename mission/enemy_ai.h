@@ -8,6 +8,7 @@ namespace gb {
 class EnemyAI final : public EnemyCharacter {
  public:
   std::string_view type_name() const override { return "EnemyAI"; }
+  void awake() override { engine_ = &engine(); }
   // The kit's step with its two stages bound here: every enemy takes it every physics step.
   void fixed_update() override;
 
@@ -16,6 +17,10 @@ class EnemyAI final : public EnemyCharacter {
  protected:
   // In place of the kit's regeneration: counts a death once, or regenerates a living enemy.
   void health_step(float dt) override;
+
+ private:
+  // Held beside the health the step reads anyway, so that the step need not read the object.
+  Engine* engine_ = nullptr;
 };
 
 }  // namespace gb
