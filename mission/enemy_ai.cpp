@@ -7,7 +7,7 @@
 namespace gb {
 
 void EnemyAI::fixed_update() {
-  const float dt = engine_->delta_time();
+  const float dt = (engine_ != nullptr ? *engine_ : engine()).delta_time();
   locomotion_step(dt);
   health_step(dt);
 }
