@@ -32,6 +32,8 @@ constexpr std::uint64_t kCheckpointBound = 16384;
 // a round saw no more than this many writes.
 constexpr int kCatchUpRounds = 8;
 constexpr std::uint64_t kFewWrites = 64;
+// How long the lock-holding fold waits for the game's write or another process's reader.
+constexpr int kRestartWaitMs = 100;
 // How long a call waits for another process that holds the write lock.
 constexpr int kBusyTimeoutMs = 5000;
 // The game's writes look again this often while they wait: the checkpointer holds the lock for
@@ -561,10 +563,12 @@ void SqliteStore::checkpoint_loop() {
         journal_restarts_.fetch_add(1, std::memory_order_relaxed);
       }
     }
-    if (rc == SQLITE_OK && !quiet && now - restarted >= kCheckpointBound &&
-        fold_all_and_restart()) {
-      folded = restarted = now;
-      journal_restarts_.fetch_add(1, std::memory_order_relaxed);
+    if (rc == SQLITE_OK && !quiet && now - restarted >= kCheckpointBound) {
+      folded = now;  // whatever comes of it, the next try waits for as many writes again
+      if (fold_all_and_restart()) {
+        restarted = now;
+        journal_restarts_.fetch_add(1, std::memory_order_relaxed);
+      }
     }
     lock.lock();
   }
@@ -582,7 +586,9 @@ bool SqliteStore::fold_all_and_restart() {
   }
   // RESTART waits for the game's write in progress, then holds the next ones back until the
   // whole journal is in the file; the next write starts it afresh, best this connection's own.
-  sqlite3_busy_timeout(checkpoint_db_, kBusyTimeoutMs);
+  // A reader of another process keeps it waiting with the writes held back: it gives up long
+  // before a game write would.
+  sqlite3_busy_timeout(checkpoint_db_, kRestartWaitMs);
   const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_RESTART,
                                            nullptr, nullptr);
   sqlite3_busy_timeout(checkpoint_db_, 0);

@@ -236,6 +236,28 @@ TEST(SqliteStore, BackToBackWritesKeepTheJournalBounded) {
   EXPECT_EQ(raw_query(path, "SELECT value FROM settings WHERE key = 'Score'"), n);
 }
 
+// A reader that keeps its read open keeps the journal from starting afresh; the checkpointer
+// that tries gives up long before a game write held back meanwhile would fail.
+TEST(SqliteStore, AReaderHoldingItsReadOpenFailsNoWrite) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  SqliteStore store(path);
+  store.set_int("Score", 0);
+  sqlite3* reader = nullptr;
+  sqlite3_stmt* read = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM settings", -1, &read, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);  // the read stays open from here on
+  constexpr std::int32_t kWrites = 50'000;    // three times the writes that set off a fold
+  for (std::int32_t n = 1; n <= kWrites; ++n) ASSERT_NO_THROW(store.set_int("Score", n)) << n;
+  sqlite3_finalize(read);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  EXPECT_EQ(raw_query(path, "SELECT value FROM settings WHERE key = 'Score'"), kWrites);
+}
+
 TEST(SqliteStore, CreatesItsFoldersAndKeepsValuesAcrossObjects) {
   TempDir dir;
   // Characters that mean something in a URI are only names here.
