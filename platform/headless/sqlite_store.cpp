@@ -556,33 +556,32 @@ void SqliteStore::checkpoint_loop() {
     // PASSIVE takes no lock that a writer needs; a busy database is tried again next time.
     const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                              &logged, &copied);
+    bool started_afresh = false;
     if (rc == SQLITE_OK && copied >= logged) {
       folded = now;
-      if (quiet && writes_.load() == now && restart_journal()) {
-        restarted = now;
-        journal_restarts_.fetch_add(1, std::memory_order_relaxed);
-      }
+      started_afresh = quiet && writes_.load() == now && restart_journal();
     }
     if (rc == SQLITE_OK && !quiet && now - restarted >= kCheckpointBound) {
       folded = now;  // whatever comes of it, the next try waits for as many writes again
-      if (fold_all_and_restart()) {
-        restarted = now;
-        journal_restarts_.fetch_add(1, std::memory_order_relaxed);
-      }
+      started_afresh = fold_all_and_restart(now);
+    }
+    if (started_afresh) {
+      restarted = now;
+      journal_restarts_.fetch_add(1, std::memory_order_relaxed);
     }
     lock.lock();
   }
 }
 
-bool SqliteStore::fold_all_and_restart() {
+bool SqliteStore::fold_all_and_restart(std::uint64_t folded_up_to) {
   // Folding in without a lock first leaves only the writes made meanwhile, fewer each round,
   // for the part that holds the game's writes back.
-  for (int round = 0; round < kCatchUpRounds; ++round) {
-    const std::uint64_t before = writes_.load();
+  for (int round = 0; round < kCatchUpRounds && writes_.load() - folded_up_to > kFewWrites;
+       ++round) {
+    folded_up_to = writes_.load();
     if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                   nullptr) != SQLITE_OK)
       return false;
-    if (writes_.load() - before <= kFewWrites) break;
   }
   // RESTART waits for the game's write in progress, then holds the next ones back until the
   // whole journal is in the file; the next write starts it afresh, best this connection's own.

@@ -68,7 +68,8 @@ class SqliteStore : public Store {
   void stop_checkpointer();
   void checkpoint_loop();
   bool restart_journal();
-  bool fold_all_and_restart();
+  // `folded_up_to`: the writes made when the last checkpoint began.
+  bool fold_all_and_restart(std::uint64_t folded_up_to);
   void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
   std::optional<std::int32_t> read_file(std::string_view key);
   void remember(std::string_view key, std::optional<std::int32_t> value);
