@@ -52,6 +52,7 @@ void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
   std::sort(ns.begin(), ns.end());
   auto at = [&](double q) { return ns[static_cast<std::size_t>(q * double(ns.size() - 1))] / 1e3; };
   state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
   state.counters["p999_us"] = at(0.999);
   state.counters["max_us"] = ns.back() / 1e3;
   state.counters["noise_max_us"] = machine_noise_max_ns(ns.size(), ns[ns.size() / 2]) / 1e3;

@@ -1,5 +1,5 @@
 #pragma once
-// The spread of separately timed sections (frames, writes), as benchmark counters: p50, p99.9,
+// The spread of separately timed sections (frames, writes), as benchmark counters: p50, p99, p99.9,
 // the worst, where it fell and how many passed 100 us. Beside them `noise_max_us`, the
 // machine's own worst case in the same run: as many timed sections of plain arithmetic, each as
 // long as the median section. A worst section near it says more about the machine than about

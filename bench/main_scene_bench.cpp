@@ -3,13 +3,11 @@
 // the file store of `gearbots play`.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "bench/alloc_counter.h"
+#include "bench/bench_folder.h"
 #include "bench/frame_spread.h"
 #include "content/json_reader.h"
 #include "core/keys.h"
@@ -32,7 +31,6 @@
 namespace gb {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60;
 
@@ -49,23 +47,13 @@ class BenchStore {
       store_ = std::make_unique<MemoryStore>();
       return;
     }
-    std::string pattern = (fs::temp_directory_path() / "gearbots-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    store_ = std::make_unique<SqliteStore>(dir_ / "settings.db");
-  }
-  BenchStore(const BenchStore&) = delete;
-  BenchStore& operator=(const BenchStore&) = delete;
-  ~BenchStore() {
-    store_.reset();
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    folder_.emplace();
+    store_ = std::make_unique<SqliteStore>(folder_->path() / "settings.db");
   }
   Store& get() { return *store_; }
-  const fs::path& dir() const { return dir_; }
 
  private:
-  fs::path dir_;
+  std::optional<bench::BenchFolder> folder_;  // made before the store, removed after it
   std::unique_ptr<Store> store_;
 };
 

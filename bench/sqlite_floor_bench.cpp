@@ -3,20 +3,17 @@
 // no stored write on the same disk can beat.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "bench/frame_spread.h"
 
 namespace gb {
 namespace {
-
-namespace fs = std::filesystem;
 
 void exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -24,15 +21,10 @@ void exec(sqlite3* db, const char* sql) {
 }
 
 void BM_BareSqliteCommit(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "gearbots-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("mkdtemp failed");
-    return;
-  }
-  const fs::path dir = pattern;
+  const bench::BenchFolder folder;
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
-  if (sqlite3_open((dir / "floor.db").c_str(), &db) != SQLITE_OK) {
+  if (sqlite3_open((folder.path() / "floor.db").c_str(), &db) != SQLITE_OK) {
     state.SkipWithError("cannot open the database");
   } else {
     exec(db, "PRAGMA journal_mode = WAL");
@@ -64,8 +56,6 @@ void BM_BareSqliteCommit(benchmark::State& state) {
   }
   sqlite3_finalize(upsert);
   sqlite3_close(db);
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 BENCHMARK(BM_BareSqliteCommit)->Iterations(1'000'000)->Unit(benchmark::kMicrosecond);
 
