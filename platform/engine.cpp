@@ -351,6 +351,7 @@ void Engine::sweep_removed() {
   update_list_.clear();
   update_idle_.clear();
   late_update_list_.clear();
+  late_idle_.clear();
   fixed_update_list_.clear();
   lists_dirty_ = true;
   // Only what was removed is visited: the cost follows the removals, not the scene's size.
@@ -389,6 +390,7 @@ void Engine::rebuild_lists() {
   update_list_.clear();
   update_idle_.clear();
   late_update_list_.clear();
+  late_idle_.clear();
   fixed_update_list_.clear();
   // A component whose three hooks have all been found empty never joins a list again.
   constexpr std::uint8_t kNoHooks =
@@ -401,7 +403,11 @@ void Engine::rebuild_lists() {
       update_list_.push_back(c);
       update_idle_.push_back(c->update_idle_ ? 1 : 0);
     }
-    if (!(c->skip_ & Component::kLateUpdate)) late_update_list_.push_back(c);
+    if (!(c->skip_ & Component::kLateUpdate)) {
+      c->late_place_ = static_cast<std::uint32_t>(late_update_list_.size());
+      late_update_list_.push_back(c);
+      late_idle_.push_back(c->late_idle_ ? 1 : 0);
+    }
     if (!(c->skip_ & Component::kFixedUpdate)) fixed_update_list_.push_back(c);
   }
 }
@@ -411,6 +417,12 @@ void Engine::on_update_idle_changed(const Component& c) {
   const std::size_t place = c.update_place_;
   if (place < update_list_.size() && update_list_[place] == &c)
     update_idle_[place] = c.update_idle_ ? 1 : 0;
+}
+
+void Engine::on_late_idle_changed(const Component& c) {
+  const std::size_t place = c.late_place_;
+  if (place < late_update_list_.size() && late_update_list_[place] == &c)
+    late_idle_[place] = c.late_idle_ ? 1 : 0;
 }
 
 void Engine::run_starts() {
@@ -495,6 +507,7 @@ void Engine::frame(double dt) {
   run_starts();
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < late_update_list_.size(); ++i) {
+    if (late_idle_[i]) continue;
     Component* c = late_update_list_[i];
     if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->late_update();

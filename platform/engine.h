@@ -195,6 +195,7 @@ class Engine {
   void on_activity_changed(Object& root);
   void on_component_enabled(Component& c);
   void on_update_idle_changed(const Component& c);
+  void on_late_idle_changed(const Component& c);
   void on_tag_changed(Object& o, TagId old_tag);
   void on_tagged_activity_changed(Object& o);
   void on_parent_changed(Object& o, Object* old_parent);
@@ -305,6 +306,7 @@ class Engine {
   // without reading the component itself.
   std::vector<std::uint8_t> update_idle_;
   std::vector<Component*> late_update_list_;
+  std::vector<std::uint8_t> late_idle_;  // the same for the after-all list
   std::vector<Component*> fixed_update_list_;
   std::vector<ComponentRefBase> pending_start_;
   bool starts_settled_ = false;  // the last pass started nothing, and nothing changed since

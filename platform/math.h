@@ -37,7 +37,11 @@ struct Quat {
     return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
             w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
   }
+  bool is_identity() const { return w == 1 && x == 0 && y == 0 && z == 0; }
   Vec3 rotate(Vec3 v) const {
+    // No turn gives v back bit for bit, unless a part of it is -0 or not finite: the sum
+    // below could turn -0 into 0 and infinity into NaN, so those take it as well.
+    if (is_identity() && plain(v.x) && plain(v.y) && plain(v.z)) return v;
     // v' = q v q*, expanded.
     const Vec3 u{x, y, z};
     const auto cross = [](Vec3 a, Vec3 b) {
@@ -50,6 +54,10 @@ struct Quat {
   // Heading about the up axis in degrees, 0 to 360.
   float yaw_degrees() const;
   bool near(const Quat& o, float tolerance = 1e-4f) const;
+
+ private:
+  // Finite and not -0.
+  static bool plain(float f) { return std::isfinite(f) && !(f == 0 && std::signbit(f)); }
 };
 
 float lerp(float a, float b, float t);

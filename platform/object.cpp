@@ -36,6 +36,12 @@ void Component::set_update_idle(bool idle) {
   if (object_ != nullptr) engine().on_update_idle_changed(*this);
 }
 
+void Component::set_late_idle(bool idle) {
+  if (late_idle_ == idle) return;
+  late_idle_ = idle;
+  if (object_ != nullptr) engine().on_late_idle_changed(*this);
+}
+
 void Component::start_sequence(Sequence sequence) {
   // A removed component's slot may already belong to another: its sequence would never end.
   if (removed_) return;
@@ -105,7 +111,7 @@ void Object::set_parent(Object* parent) {
   if (old) std::erase(old->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  moved();
+  moved_and_turned();
   set_position(world_position);
   set_rotation(world_rotation);
   refresh_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
@@ -113,21 +119,34 @@ void Object::set_parent(Object* parent) {
 }
 
 void Object::moved() {
-  if (world_stale_) return;
-  world_stale_ = true;
+  if (position_stale_) return;
+  position_stale_ = true;
   for (Object* child : children_) child->moved();
 }
 
-void Object::refresh_world() const {
-  if (parent_ == nullptr) {
-    world_position_ = local_position_;
-    world_rotation_ = local_rotation_;
-  } else {
-    const Quat parent_rotation = parent_->rotation();
-    world_position_ = parent_->position() + parent_rotation.rotate(local_position_);
-    world_rotation_ = parent_rotation * local_rotation_;
-  }
-  world_stale_ = false;
+void Object::turned() {
+  if (rotation_stale_) return;
+  rotation_stale_ = true;
+  for (Object* child : children_) child->moved_and_turned();
+}
+
+void Object::moved_and_turned() {
+  if (position_stale_ && rotation_stale_) return;
+  position_stale_ = true;
+  rotation_stale_ = true;
+  for (Object* child : children_) child->moved_and_turned();
+}
+
+void Object::refresh_position() const {
+  world_position_ = parent_ == nullptr
+                        ? local_position_
+                        : parent_->position() + parent_->rotation().rotate(local_position_);
+  position_stale_ = false;
+}
+
+void Object::refresh_rotation() const {
+  world_rotation_ = parent_ == nullptr ? local_rotation_ : parent_->rotation() * local_rotation_;
+  rotation_stale_ = false;
 }
 
 void Object::set_position(Vec3 world) {
@@ -141,7 +160,7 @@ void Object::set_position(Vec3 world) {
 
 void Object::set_rotation(Quat world) {
   local_rotation_ = parent_ == nullptr ? world : parent_->rotation().inverse() * world;
-  moved();
+  turned();
 }
 
 void Object::rotate_about_up(float degrees) {

@@ -127,6 +127,7 @@ class Component {
   Component* older_ = nullptr;  // neighbours in the engine's creation order
   Component* newer_ = nullptr;
   std::uint32_t slot_ = 0;
+  std::uint32_t late_place_ = 0;      // its place in the engine's after-all list, when listed
   std::uint64_t serial_ = 0;          // creation order
   std::uint32_t sequence_epoch_ = 0;  // bumped to end this component's sequences
   bool enabled_ = true;
@@ -134,6 +135,7 @@ class Component {
   bool started_ = false;
   bool removed_ = false;
   bool update_idle_ = false;
+  bool late_idle_ = false;
   std::uint8_t skip_ = 0;
   std::uint32_t update_place_ = 0;  // its place in the engine's update list, when listed
 
@@ -142,6 +144,8 @@ class Component {
   // per-frame step has nothing to do until something wakes it. It keeps its place in the
   // order, so one woken earlier in a frame still steps in that frame.
   void set_update_idle(bool idle);
+  // The same for late_update().
+  void set_late_idle(bool idle);
 
   // Dispatches an operation without arguments by name through a table of member functions.
   template <class T>
@@ -192,16 +196,16 @@ class Object {
   }
   void set_local_rotation(Quat q) {
     local_rotation_ = q;
-    moved();
+    turned();
   }
   // World position and rotation: worked out from the parent chain when it last changed, then
   // read from memory.
   Vec3 position() const {
-    if (world_stale_) refresh_world();
+    if (position_stale_) refresh_position();
     return world_position_;
   }
   Quat rotation() const {
-    if (world_stale_) refresh_world();
+    if (rotation_stale_) refresh_rotation();
     return world_rotation_;
   }
   void set_position(Vec3 world);
@@ -261,10 +265,14 @@ class Object {
   Object(Engine& engine, std::string name);
   void attach(std::unique_ptr<Component> component);
   void refresh_active_in_hierarchy(bool parent_active);
-  // Marks the world transforms of this object and everything below it for refreshing. A stale
-  // object has only stale objects below it, so the walk stops at the first one.
+  // Mark world transforms for refreshing. A moved object's own rotation stands, and so do those
+  // below it; a turned one moves and turns everything below it. Whatever is stale has only
+  // stale objects below it in the same way, so a walk stops at the first one.
   void moved();
-  void refresh_world() const;
+  void turned();
+  void moved_and_turned();
+  void refresh_position() const;
+  void refresh_rotation() const;
 
   Engine* engine_;
   Object* older_ = nullptr;  // neighbours in the engine's creation order
@@ -285,7 +293,8 @@ class Object {
   Quat local_rotation_;
   mutable Vec3 world_position_;
   mutable Quat world_rotation_;
-  mutable bool world_stale_ = true;
+  mutable bool position_stale_ = true;
+  mutable bool rotation_stale_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -5,6 +5,40 @@
 
 namespace gb {
 
+// Told when a watched health has just been set to zero or below, or to no number at all.
+class HealthWatcher {
+ public:
+  virtual void health_fell() = 0;
+
+ protected:
+  ~HealthWatcher() = default;
+};
+
+// An enemy's health: a number like any other to read and write, that can also tell one
+// watcher of a fall, so that a check for death need not read it every frame.
+class Health {
+ public:
+  Health(float value) : value_(value) {}  // NOLINT: a health is set from a plain number
+  // A copy takes the number only: the watcher watches the one it was given.
+  Health(const Health& other) : value_(other.value_) {}
+  Health& operator=(const Health& other) { return *this = other.value_; }
+  Health& operator=(float value) {
+    value_ = value;
+    if (watcher_ != nullptr && !(value_ > 0)) watcher_->health_fell();
+    return *this;
+  }
+  Health& operator-=(float amount) { return *this = value_ - amount; }
+  Health& operator+=(float amount) { return *this = value_ + amount; }
+  operator float() const { return value_; }  // NOLINT: read as the number it is
+
+  void watch(HealthWatcher* watcher) { watcher_ = watcher; }
+  bool watched() const { return watcher_ != nullptr; }
+
+ private:
+  float value_;
+  HealthWatcher* watcher_ = nullptr;
+};
+
 class EnemyCharacter : public Component {
  public:
   std::string_view type_name() const override { return "EnemyCharacter"; }
@@ -13,7 +47,7 @@ class EnemyCharacter : public Component {
   // Takes health and restarts the recovery delay; the kit's hit reaction.
   void take_damage(float amount);
 
-  float current_health = 100;
+  Health current_health = 100.0f;
   float max_health = 100;
   float health_recovery = 0;        // regeneration rate, lerp factor per second
   float health_recovery_delay = 0;  // seconds without regeneration after a hit

@@ -52,9 +52,11 @@ struct Recorder : Component {
   Journal* journal;
   std::function<void(Recorder&)> on_start;
   std::function<void(Recorder&)> on_update;
+  std::function<void(Recorder&)> on_late;
 
   void note(const std::string& what) { journal->push_back(label + "." + what); }
   void idle(bool idle) { set_update_idle(idle); }
+  void late_idle(bool idle) { set_late_idle(idle); }
   void awake() override { note("awake"); }
   void start() override {
     note("start");
@@ -64,7 +66,10 @@ struct Recorder : Component {
     note("update");
     if (on_update) on_update(*this);
   }
-  void late_update() override { note("late"); }
+  void late_update() override {
+    note("late");
+    if (on_late) on_late(*this);
+  }
   void fixed_update() override { note("fixed"); }
   void on_collision_enter(Object& other) override { note("hit " + other.name()); }
   void on_destroy() override { note("destroy"); }
@@ -225,6 +230,39 @@ TEST_F(EngineTest, IdleComponentIsPassedOverUntilWokenInItsPlace) {
   frames(1, 0.002);
   EXPECT_EQ(journal, (Journal{"first.update", "second.update", "third.update", "first.late",
                               "second.late", "third.late"}));
+}
+
+// The same for the after-all step: a component woken by one before it steps in that frame, one
+// woken by a later one in the next.
+TEST_F(EngineTest, LateIdleComponentIsPassedOverUntilWokenInItsPlace) {
+  Recorder& first = recorder("first");
+  Recorder& second = recorder("second");
+  Recorder& third = recorder("third");
+  frames(1, 0.002);
+  second.late_idle(true);
+  recorder("fourth");  // the lists are made again
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"fourth.start", "first.update", "second.update", "third.update",
+                              "fourth.update", "first.late", "third.late", "fourth.late"}));
+
+  third.on_late = [&](Recorder&) { second.late_idle(false); };
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"first.update", "second.update", "third.update", "fourth.update",
+                              "first.late", "third.late", "fourth.late"}));
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"first.update", "second.update", "third.update", "fourth.update",
+                              "first.late", "second.late", "third.late", "fourth.late"}));
+
+  third.on_late = nullptr;
+  second.late_idle(true);
+  first.on_late = [&](Recorder&) { second.late_idle(false); };
+  journal.clear();
+  frames(1, 0.002);
+  EXPECT_EQ(journal, (Journal{"first.update", "second.update", "third.update", "fourth.update",
+                              "first.late", "second.late", "third.late", "fourth.late"}));
 }
 
 // Woken by a late step in frame F, a component takes part in the first physics step of F + 1.

@@ -187,6 +187,65 @@ TEST_F(Enemies, ADeadEnemyGoesFiveSecondsAfterItWasFirstSeenDead) {
   EXPECT_FALSE(handle);
 }
 
+// Sets an enemy's health in its own after-all step, in the frame it is armed for.
+struct LateHealthSetter : Component {
+  std::string_view type_name() const override { return "LateHealthSetter"; }
+  void late_update() override {
+    if (armed) enemy->current_health = value;
+    armed = false;
+  }
+  EnemyCharacter* enemy = nullptr;
+  float value = 0;
+  bool armed = false;
+};
+
+// The remover sees a death in the very step it runs in, wherever the fall came from: a fall in
+// an after-all step before its own is seen in that frame, one after it in the next, and a
+// health that fell and rose again before its step is no death.
+TEST_F(Enemies, ARemoverSeesEveryFallOnItsTurn) {
+  struct Case {
+    const char* name;
+    bool setters_first;
+    std::vector<float> values;  // set one after another in the same frame
+    int frames_to_go;           // counted from that frame; 0: never goes
+  };
+  const Case cases[] = {
+      {"fall before the remover's step", true, {0}, 301},
+      {"fall after the remover's step", false, {0}, 302},
+      {"fall below zero, before", true, {-20}, 301},
+      {"fall and rise before", true, {0, 40}, 0},
+      {"rise and fall before", true, {40, 0}, 301},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LateHealthSetter*> setters;
+    if (c.setters_first)
+      for (std::size_t i = 0; i < c.values.size(); ++i)
+        setters.push_back(&make("setter").add<LateHealthSetter>());
+    EnemyAI& e = enemy();
+    e.object().add<destroy_enemy>();
+    if (!c.setters_first)
+      for (std::size_t i = 0; i < c.values.size(); ++i)
+        setters.push_back(&make("setter").add<LateHealthSetter>());
+    ObjectRef handle = &e.object();
+    frames(2);
+    for (std::size_t i = 0; i < setters.size(); ++i) {
+      setters[i]->enemy = &e;
+      setters[i]->value = c.values[i];
+      setters[i]->armed = true;
+    }
+    int gone_after = 0;
+    for (int f = 1; f <= 400 && gone_after == 0; ++f) {
+      frames(1);
+      if (!handle) gone_after = f;
+    }
+    EXPECT_EQ(gone_after, c.frames_to_go);
+    if (Object* o = handle.get()) engine.remove(*o);
+    for (LateHealthSetter* s : setters) engine.remove(s->object());
+    frames(1);
+  }
+}
+
 TEST_F(Enemies, ARemoverOnAPartRemovesOnlyThatPart) {
   EnemyAI& e = enemy();
   Object& part = make("arm", {}, &e.object());

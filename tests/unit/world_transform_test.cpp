@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,8 +32,10 @@ Vec3 walked_position(const Object& o) {
 }
 
 // Every object's world transform is read, the chain changes, and every read must match the
-// reference again: a transform kept from before a change would show.
-TEST(WorldTransform, FollowsEveryChangeOfTheParentChain) {
+// reference again: a transform kept from before a change would show. Read from the root down
+// and from the leaves up, since a read refreshes what lies above it.
+void follow_every_change(bool leaves_first) {
+  SCOPED_TRACE(leaves_first ? "leaves first" : "root first");
   World w;
   Engine& e = w.engine;
   Object& root = e.create("root");
@@ -39,7 +45,8 @@ TEST(WorldTransform, FollowsEveryChangeOfTheParentChain) {
   leaf.set_local_position({0, 0, 2});
   middle.set_local_position({1, 0, 0});
   other.set_position({5, 0, 5});
-  const std::vector<Object*> all = {&root, &middle, &leaf, &other};
+  std::vector<Object*> all = {&root, &middle, &leaf, &other};
+  if (leaves_first) all = {&leaf, &middle, &root, &other};
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -85,6 +92,45 @@ TEST(WorldTransform, FollowsEveryChangeOfTheParentChain) {
   const Vec3 before = leaf.position();
   leaf.set_parent(&root);
   EXPECT_NEAR(Vec3::distance(leaf.position(), before), 0.0f, 1e-5f);
+}
+
+TEST(WorldTransform, FollowsEveryChangeOfTheParentChain) {
+  follow_every_change(false);
+  follow_every_change(true);
+}
+
+// The same number, -0 told from 0; any NaN is the same as any other.
+bool same(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// A rotation by no turn at all takes a shortcut; it must give what the whole formula gives,
+// bit for bit, for -0 and infinities as for any other number.
+TEST(WorldTransform, NoTurnGivesWhatTheWholeFormulaGives) {
+  const auto formula = [](Quat q, Vec3 v) {
+    const Vec3 u{q.x, q.y, q.z};
+    const auto cross = [](Vec3 a, Vec3 b) {
+      return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const Vec3 t = cross(u, v) * 2.0f;
+    return v + t * q.w + cross(u, t);
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float values[] = {0.0f, -0.0f, 1.5f, -3.25f, 1e30f, -1e-30f, tiny, -tiny, inf, -inf, nan};
+  const Quat no_turns[] = {Quat::identity(), Quat::identity().inverse()};
+  for (const Quat& q : no_turns)
+    for (float x : values)
+      for (float y : values)
+        for (float z : values) {
+          const Vec3 v{x, y, z};
+          const Vec3 got = q.rotate(v);
+          const Vec3 want = formula(q, v);
+          ASSERT_TRUE(same(got.x, want.x) && same(got.y, want.y) && same(got.z, want.z))
+              << x << " " << y << " " << z << " (w " << q.w << ", x " << q.x << ")";
+        }
 }
 
 }  // namespace
