@@ -42,6 +42,15 @@ double machine_noise_max_ns(std::size_t sections, double section_ns) {
 
 }  // namespace
 
+void report_worst_since(benchmark::State& state, const std::vector<double>& ns, std::size_t from,
+                        const std::string& prefix) {
+  const auto first = ns.begin() + static_cast<std::ptrdiff_t>(std::min(from, ns.size()));
+  const double worst = first == ns.end() ? 0.0 : *std::max_element(first, ns.end());
+  state.counters[prefix + "_max_us"] = worst / 1e3;
+  state.counters[prefix + "_over_100us"] =
+      static_cast<double>(std::count_if(first, ns.end(), [](double t) { return t > 1e5; }));
+}
+
 void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
   if (ns.empty()) return;
   // Where the worst frame fell, in timed order, before the times are sorted.

@@ -216,7 +216,9 @@ BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
 
 // Each frame is timed on its own, with one stored write in it, as a mission's coins or progress
 // would be written; the counters show the spread and the worst frame. The trace is kept as a
-// `play` session keeps it, the newest lines only: a million frames is hours of play.
+// `play` session keeps it, the newest lines only: a million frames is hours of play. While the
+// kept lines fill, the heap grows and new memory is touched for the first time, which a
+// virtual machine may take long over; `full_...` counts only the frames after that.
 void written_frames(benchmark::State& state, bool file) {
   BenchStore store(file);
   TraceLines lines;
@@ -226,13 +228,17 @@ void written_frames(benchmark::State& state, bool file) {
   std::vector<double> ns;
   ns.reserve(static_cast<std::size_t>(state.max_iterations));
   std::int32_t value = 0;
+  std::size_t full_from = ns.capacity();
   for (auto _ : state) {
+    if (full_from == ns.capacity() && lines.size() >= kPlayKeptLines) full_from = ns.size();
     const auto begin = Clock::now();
     settings.set_int("BenchCounter", ++value);
     process->frame(kFrame);
     const auto end = Clock::now();
     ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
   }
+  state.counters["full_from"] = static_cast<double>(full_from);
+  bench::report_worst_since(state, ns, full_from, "full");
   bench::report_frame_spread(state, ns);
 }
 void BM_MainSceneFrameWithWrite(benchmark::State& state) {
