@@ -51,6 +51,11 @@ class BenchStore {
     store_ = std::make_unique<SqliteStore>(folder_->path() / "settings.db");
   }
   Store& get() { return *store_; }
+  // Times the file store started its journal afresh; 0 for the memory store.
+  std::uint64_t journal_restarts() const {
+    const auto* file = dynamic_cast<const SqliteStore*>(store_.get());
+    return file != nullptr ? file->journal_restarts() : 0;
+  }
 
  private:
   std::optional<bench::BenchFolder> folder_;  // made before the store, removed after it
@@ -238,6 +243,7 @@ void written_frames(benchmark::State& state, bool file) {
     ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
   }
   state.counters["full_from"] = static_cast<double>(full_from);
+  state.counters["journal_restarts"] = static_cast<double>(store.journal_restarts());
   bench::report_worst_since(state, ns, full_from, "full");
   bench::report_frame_spread(state, ns);
 }
