@@ -149,13 +149,20 @@ void Object::refresh_rotation() const {
   rotation_stale_ = false;
 }
 
+// What is below moves with it and is worked out when read; this object's own world position
+// is worked out at once, as a read would, since whatever moves an object mostly reads it next.
 void Object::set_position(Vec3 world) {
+  moved();
   if (parent_ == nullptr) {
     local_position_ = world;
+    world_position_ = world;
   } else {
-    local_position_ = parent_->rotation().inverse().rotate(world - parent_->position());
+    const Quat rotation = parent_->rotation();
+    const Vec3 origin = parent_->position();
+    local_position_ = rotation.inverse().rotate(world - origin);
+    world_position_ = origin + rotation.rotate(local_position_);
   }
-  moved();
+  position_stale_ = false;
 }
 
 void Object::set_rotation(Quat world) {
