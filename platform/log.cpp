@@ -28,8 +28,14 @@ std::string_view trace_kind_name(TraceKind kind) {
 
 void TraceLines::push(TraceLine line) {
   const std::size_t slot = first_ + size_;
-  if (slot == blocks_.size() * kBlock)
-    blocks_.push_back(spare_ ? std::move(spare_) : std::make_unique<Block>());
+  if (slot == blocks_.size() * kBlock) {
+    if (spares_.empty()) {
+      blocks_.push_back(std::make_unique<Block>());
+    } else {
+      blocks_.push_back(std::move(spares_.back()));
+      spares_.pop_back();
+    }
+  }
   blocks_[slot / kBlock]->lines[slot % kBlock] = std::move(line);
   ++size_;
   trim();
@@ -38,6 +44,13 @@ void TraceLines::push(TraceLine line) {
 void TraceLines::set_limit(std::size_t max_lines) {
   limit_ = max_lines;
   trim();
+  if (limit_ == 0) return;
+  // The newest `limit_` lines, from wherever the oldest sits in its block, span this many.
+  const std::size_t most_blocks = limit_ / kBlock + 2;
+  if (blocks_.size() + spares_.size() > most_blocks)
+    spares_.resize(most_blocks > blocks_.size() ? most_blocks - blocks_.size() : 0);
+  while (blocks_.size() + spares_.size() < most_blocks)
+    spares_.push_back(std::make_unique<Block>());
 }
 
 void TraceLines::trim() {
@@ -48,7 +61,7 @@ void TraceLines::trim() {
     --size_;
     ++dropped_;
     if (first_ == kBlock) {
-      spare_ = std::move(blocks_.front());
+      spares_.push_back(std::move(blocks_.front()));
       blocks_.pop_front();
       first_ = 0;
     }

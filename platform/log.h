@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gb {
 
@@ -74,7 +75,8 @@ class TraceLines {
   };
 
   void push(TraceLine line);
-  // At most `max_lines` are kept (0: all of them); the oldest go first.
+  // At most `max_lines` are kept (0: all of them); the oldest go first. The room for them is
+  // made at once.
   void set_limit(std::size_t max_lines);
 
   // Every line ever added counts: the position after the newest line.
@@ -102,8 +104,10 @@ class TraceLines {
   void trim();
 
   std::deque<std::unique_ptr<Block>> blocks_;
-  std::unique_ptr<Block> spare_;  // the last block emptied, for the next one needed
-  std::size_t first_ = 0;         // the oldest line's place in the first block
+  // Blocks made ahead for a bounded trace, or emptied: the next ones needed are taken from here,
+  // so a growing trace never makes a block, and touches its memory, in the middle of a frame.
+  std::vector<std::unique_ptr<Block>> spares_;
+  std::size_t first_ = 0;  // the oldest line's place in the first block
   std::size_t size_ = 0;
   std::uint64_t dropped_ = 0;
   std::size_t limit_ = 0;

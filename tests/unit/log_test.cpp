@@ -55,6 +55,20 @@ TEST(TraceLines, KeepsTheNewestAndPositionsOutliveDroppedLines) {
   }
 }
 
+// A limit set again, lower or higher, over lines already kept: the newest stay, and the lines
+// that follow go on after them.
+TEST(TraceLines, ALimitSetAgainKeepsTheNewest) {
+  TraceLines lines = numbered(1000, 700);
+  lines.set_limit(300);
+  EXPECT_EQ(texts(lines), counting(400, 700));
+  for (int i = 700; i < 1500; ++i) lines.push({0, 0.0, TraceKind::Info, std::to_string(i)});
+  EXPECT_EQ(texts(lines), counting(1200, 1500));
+  lines.set_limit(2000);
+  for (int i = 1500; i < 3000; ++i) lines.push({0, 0.0, TraceKind::Info, std::to_string(i)});
+  EXPECT_EQ(texts(lines), counting(1200, 3000));
+  EXPECT_EQ(lines.end_position(), 3000u);
+}
+
 // Lines kept outside the log go on in the same place, after what was there.
 TEST(TraceLines, ALogKeepsItsLinesWhereItIsTold) {
   TraceLines shared = numbered(0, 2);
