@@ -40,6 +40,11 @@ double machine_noise_max_ns(std::size_t sections, double section_ns) {
   return noise;
 }
 
+double over_100us(std::vector<double>::const_iterator first,
+                  std::vector<double>::const_iterator last) {
+  return static_cast<double>(std::count_if(first, last, [](double t) { return t > 1e5; }));
+}
+
 }  // namespace
 
 void report_worst_since(benchmark::State& state, const std::vector<double>& ns, std::size_t from,
@@ -47,8 +52,7 @@ void report_worst_since(benchmark::State& state, const std::vector<double>& ns, 
   const auto first = ns.begin() + static_cast<std::ptrdiff_t>(std::min(from, ns.size()));
   const double worst = first == ns.end() ? 0.0 : *std::max_element(first, ns.end());
   state.counters[prefix + "_max_us"] = worst / 1e3;
-  state.counters[prefix + "_over_100us"] =
-      static_cast<double>(std::count_if(first, ns.end(), [](double t) { return t > 1e5; }));
+  state.counters[prefix + "_over_100us"] = over_100us(first, ns.end());
 }
 
 void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
@@ -56,8 +60,7 @@ void report_frame_spread(benchmark::State& state, std::vector<double>& ns) {
   // Where the worst frame fell, in timed order, before the times are sorted.
   const auto worst = std::max_element(ns.begin(), ns.end());
   state.counters["max_at"] = static_cast<double>(worst - ns.begin());
-  state.counters["over_100us"] =
-      static_cast<double>(std::count_if(ns.begin(), ns.end(), [](double t) { return t > 1e5; }));
+  state.counters["over_100us"] = over_100us(ns.begin(), ns.end());
   std::sort(ns.begin(), ns.end());
   auto at = [&](double q) { return ns[static_cast<std::size_t>(q * double(ns.size() - 1))] / 1e3; };
   state.counters["p50_us"] = at(0.50);

@@ -412,17 +412,18 @@ void Engine::rebuild_lists() {
   }
 }
 
-void Engine::on_update_idle_changed(const Component& c) {
+void Engine::set_listed_idle(const std::vector<Component*>& list, std::vector<std::uint8_t>& idle,
+                             std::uint32_t place, const Component& c, bool is_idle) {
   // A place from an older list may now hold another component, or none.
-  const std::size_t place = c.update_place_;
-  if (place < update_list_.size() && update_list_[place] == &c)
-    update_idle_[place] = c.update_idle_ ? 1 : 0;
+  if (place < list.size() && list[place] == &c) idle[place] = is_idle ? 1 : 0;
+}
+
+void Engine::on_update_idle_changed(const Component& c) {
+  set_listed_idle(update_list_, update_idle_, c.update_place_, c, c.update_idle_);
 }
 
 void Engine::on_late_idle_changed(const Component& c) {
-  const std::size_t place = c.late_place_;
-  if (place < late_update_list_.size() && late_update_list_[place] == &c)
-    late_idle_[place] = c.late_idle_ ? 1 : 0;
+  set_listed_idle(late_update_list_, late_idle_, c.late_place_, c, c.late_idle_);
 }
 
 void Engine::run_starts() {

@@ -241,6 +241,9 @@ class Engine {
     }
   };
 
+  // Keeps the idle flag beside a list entry in step with its component, if it is still there.
+  static void set_listed_idle(const std::vector<Component*>& list, std::vector<std::uint8_t>& idle,
+                              std::uint32_t place, const Component& c, bool is_idle);
   void wake(Object& root);
   void wake_created_since(std::uint64_t first_serial);
   void wake_component(Component& c);
