@@ -1,6 +1,9 @@
 #include "app/console.h"
 
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -149,8 +152,8 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
     std::optional<std::string> line;
     try {
       line = lines.next();
-    } catch (const LineTooLong& e) {
-      // The rest of the line is not read: as with input that cannot be read, play ends.
+    } catch (const LineReadError& e) {
+      // The rest of the input is not read: play ends as at the end of input.
       out << "error: cannot read line " << number + 1 << ": " << e.what() << "; play stops here\n";
       break;
     }
@@ -182,7 +185,12 @@ void play_session(std::istream& in, std::ostream& out, Store& store, const GameC
   play_session(lines, out, store, content, options, record);
 }
 
-int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options) {
+namespace {
+
+// Opens the store and the record file, then plays the lines of the reader that `make_lines`
+// gives; returns the exit status.
+int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, std::ostream& out,
+               std::ostream& err, const PlayOptions& options) {
   // Paths are checked before anything is opened or played.
   if (options.store && !output_path_usable(*options.store, "--store", err)) return 2;
   if (options.record && !output_path_usable(*options.record, "--record", err)) return 2;
@@ -197,12 +205,8 @@ int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptio
         return 2;
       }
     }
-    if (options.terminal) {
-      const std::unique_ptr<LineReader> lines = make_terminal_reader(kMaxLineBytes);
-      play_session(*lines, out, store, content, options, record.get());
-    } else {
-      play_session(in, out, store, content, options, record.get());
-    }
+    const std::unique_ptr<LineReader> lines = make_lines();
+    play_session(*lines, out, store, content, options, record.get());
   } catch (const ContentError& e) {
     err << "gearbots: " << e.what() << '\n';
     return 2;
@@ -211,6 +215,26 @@ int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptio
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options) {
+  return play_lines(
+      [&]() -> std::unique_ptr<LineReader> {
+        if (options.terminal) return make_terminal_reader(kMaxLineBytes);
+        return std::make_unique<StreamLineReader>(in, out, options.prompt, kMaxLineBytes);
+      },
+      out, err, options);
+}
+
+int play_standard_input(std::ostream& out, std::ostream& err, const PlayOptions& options) {
+  return play_lines(
+      [&]() -> std::unique_ptr<LineReader> {
+        if (options.terminal) return make_terminal_reader(kMaxLineBytes);
+        return std::make_unique<FileLineReader>(STDIN_FILENO, out, options.prompt, kMaxLineBytes);
+      },
+      out, err, options);
 }
 
 }  // namespace gb

@@ -29,6 +29,8 @@ inline constexpr std::size_t kPlayKeptLines = 100'000;
 
 // Opens the store and the record file, then plays; returns the exit status.
 int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options);
+// The same on standard input, where a read that fails is reported as such.
+int play_standard_input(std::ostream& out, std::ostream& err, const PlayOptions& options);
 
 // Plays on an open store until `quit` or the end of input. Commands that change the world are
 // followed by one frame (and one more after a scene load, so the new scene has started), so

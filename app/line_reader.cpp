@@ -2,6 +2,9 @@
 
 #include <editline/readline.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +37,43 @@ std::optional<std::string> StreamLineReader::next() {
     if (c == '\n') return line;
     if (line.size() == max_bytes_) refuse_line(max_bytes_);
     line.push_back(static_cast<char>(c));
+  }
+}
+
+bool FileLineReader::fill() {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n > 0) {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) return false;
+    if (errno != EINTR) throw LineReadError(std::strerror(errno));
+  }
+}
+
+std::optional<std::string> FileLineReader::next() {
+  if (prompt_) out_ << "> " << std::flush;
+  if (ended_) return std::nullopt;
+  std::string line;
+  for (;;) {
+    if (begin_ == end_ && !fill()) {
+      ended_ = true;
+      if (line.empty()) return std::nullopt;
+      return line;
+    }
+    const char* from = buffer_.data() + begin_;
+    const char* stop = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
+    const std::size_t take =
+        stop != nullptr ? static_cast<std::size_t>(stop - from) : end_ - begin_;
+    if (take > max_bytes_ - line.size()) refuse_line(max_bytes_);
+    line.append(from, take);
+    begin_ += take;
+    if (stop != nullptr) {
+      ++begin_;
+      return line;
+    }
   }
 }
 

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, std::cout, std::cerr);
   if (app.got_subcommand("play")) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
-    return gb::play(std::cin, std::cout, std::cerr, a.play);
+    return gb::play_standard_input(std::cout, std::cerr, a.play);
   }
   if (app.got_subcommand("explore"))
     return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);

@@ -199,11 +199,16 @@ TEST_F(RunnerCli, PlayAndScene) {
 }
 
 // Input without line ends is one endless line: play stops at the limit instead of filling memory.
+// Input that cannot be read stops it too, and says so.
 TEST_F(RunnerCli, PlayStopsAtALineWithoutEnd) {
   const Result zeros =
       gearbots("play --store '" + (dir / "play.db").string() + "'", "", "timeout 120", "/dev/zero");
   EXPECT_EQ(zeros.status, 0) << zeros.output;
   EXPECT_EQ(zeros.output, "error: cannot read line 1: it is longer than 4 MiB; play stops here\n");
+  const Result folder = gearbots("play --store '" + (dir / "play.db").string() + "'", "", "",
+                                 std::filesystem::temp_directory_path().string());
+  EXPECT_EQ(folder.status, 0) << folder.output;
+  EXPECT_EQ(folder.output, "error: cannot read line 1: Is a directory; play stops here\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/commands.h"
@@ -174,6 +175,38 @@ TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {
   EXPECT_EQ(out.str().substr(out.str().size() - 2), "> ");
 }
 
+// The lines a reader gives up to the end of input or its first error.
+struct ReadLines {
+  std::vector<std::string> lines;
+  std::string error;
+};
+
+ReadLines read_all(LineReader& reader) {
+  ReadLines read;
+  try {
+    while (std::optional<std::string> line = reader.next()) read.lines.push_back(*line);
+  } catch (const LineReadError& e) {
+    read.error = e.what();
+  }
+  return read;
+}
+
+// A file holding `text`, open for reading; gone when the test ends.
+struct InputFile {
+  explicit InputFile(const std::string& text) {
+    char name[] = "/tmp/gearbots-lines-XXXXXX";
+    fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    unlink(name);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() { close(fd); }
+  int fd = -1;
+};
+
 TEST(RunnerPlay, ALineLongerThanTheLimitEndsPlayUnrun) {
   // At the limit a line is read; one byte more and it is refused, whatever follows.
   struct Case {
@@ -190,17 +223,14 @@ TEST(RunnerPlay, ALineLongerThanTheLimitEndsPlayUnrun) {
   for (const Case& c : cases) {
     std::istringstream in(c.input);
     std::ostringstream out;
-    StreamLineReader reader(in, out, false, 4);
-    std::vector<std::string> got;
-    bool refused = false;
-    try {
-      while (std::optional<std::string> line = reader.next()) got.push_back(*line);
-    } catch (const LineTooLong& e) {
-      refused = true;
-      EXPECT_STREQ(e.what(), "it is longer than 4 bytes");
+    StreamLineReader stream_reader(in, out, false, 4);
+    InputFile file(c.input);
+    FileLineReader file_reader(file.fd, out, false, 4);
+    for (LineReader* reader : std::initializer_list<LineReader*>{&stream_reader, &file_reader}) {
+      const ReadLines read = read_all(*reader);
+      EXPECT_EQ(read.lines, c.lines) << c.input;
+      EXPECT_EQ(read.error, c.refused ? "it is longer than 4 bytes" : "") << c.input;
     }
-    EXPECT_EQ(got, c.lines) << c.input;
-    EXPECT_EQ(refused, c.refused) << c.input;
   }
 
   MemoryStore store;
@@ -214,6 +244,30 @@ TEST(RunnerPlay, ALineLongerThanTheLimitEndsPlayUnrun) {
       << out.str().substr(out.str().size() - std::min<std::size_t>(out.str().size(), 300));
   EXPECT_EQ(store.get_int("Score", 0), 5);
   EXPECT_TRUE(record.str().ends_with("expect stored Score 5\n")) << record.str();
+}
+
+// Standard input is read in large pieces: lines run across them, and a read that fails is an
+// error of its own, not the end of input.
+TEST(RunnerPlay, StandardInputIsReadInPiecesAndItsErrorsAreTold) {
+  const std::string across(70'000, 'x');  // longer than one piece
+  std::ostringstream out;
+  InputFile file("a\n" + across + "\n" + across + "y\nend");
+  FileLineReader fits(file.fd, out, false, across.size() + 1);
+  EXPECT_EQ(read_all(fits).lines, (std::vector<std::string>{"a", across, across + "y", "end"}));
+  EXPECT_EQ(fits.next(), std::nullopt);  // the end stays the end
+
+  lseek(file.fd, 0, SEEK_SET);
+  FileLineReader tight(file.fd, out, false, across.size());
+  const ReadLines refused = read_all(tight);
+  EXPECT_EQ(refused.lines, (std::vector<std::string>{"a", across}));
+  EXPECT_EQ(refused.error, "it is longer than 70000 bytes");
+
+  const int folder = open(std::filesystem::temp_directory_path().c_str(), O_RDONLY);
+  ASSERT_GE(folder, 0);
+  FileLineReader unreadable(folder, out, true, 4);
+  EXPECT_EQ(read_all(unreadable).error, "Is a directory");
+  EXPECT_EQ(out.str(), "> ");
+  close(folder);
 }
 
 TEST(RunnerPlay, TheDefaultStoreIsThePlayersFile) {
