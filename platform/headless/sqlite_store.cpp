@@ -28,26 +28,33 @@ namespace {
 // bounded however long the writes go on, for one write's wait every so many.
 constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
 constexpr std::uint64_t kCheckpointBound = 16384;
-// Rounds of folding in without a lock before the one that holds writes back, ended early once
-// a round saw no more than this many writes.
-constexpr int kCatchUpRounds = 8;
+// Folding in without a lock goes on round after round until a round saw no more than this many
+// writes; only then are writes held back for the rest. A disk sync that stalls in one round
+// leaves thousands behind, and folding those in would hold the game's writes for as long. Past
+// this many writes since the journal last started afresh, writes are held back regardless, so
+// that a disk slower than the writes cannot let it grow without end.
 constexpr std::uint64_t kFewWrites = 64;
-// How long the lock-holding fold waits for the game's write or another process's reader.
+constexpr std::uint64_t kJournalHardBound = 3 * kCheckpointBound;
+// How long the lock-holding fold waits for the game's write or another process's reader, and
+// how often it looks again meanwhile: the game's writes come microseconds apart, and SQLite's
+// own waits, a millisecond and more, would let thousands more pile up for the fold to do.
 constexpr int kRestartWaitMs = 100;
+constexpr int kRestartStepUs = 10;
 // How long a call waits for another process that holds the write lock.
 constexpr int kBusyTimeoutMs = 5000;
 // The game's writes look again this often while they wait: the checkpointer holds the lock for
 // a few milliseconds at most, and SQLite's own waits grow to 100 ms a step.
-constexpr auto kBusyStep = std::chrono::microseconds(100);
+constexpr int kBusyStepUs = 100;
 
 // Waits one step and asks for another until the time-out has passed since the first step;
 // `since` is where the waiting call keeps its start.
+template <int kTimeoutMs, int kStepUs>
 int wait_a_step(void* since, int steps_so_far) {
   auto& start = *static_cast<std::chrono::steady_clock::time_point*>(since);
   const auto now = std::chrono::steady_clock::now();
   if (steps_so_far == 0) start = now;
-  if (now - start >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
-  std::this_thread::sleep_for(kBusyStep);
+  if (now - start >= std::chrono::milliseconds(kTimeoutMs)) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(kStepUs));
   return 1;
 }
 
@@ -460,7 +467,7 @@ void SqliteStore::open_main() {
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot be opened");
   // SQLite quietly falls back to reading only when the file is write-protected.
   if (sqlite3_db_readonly(db_, "main") == 1) refuse(path_, "cannot be written (read-only)");
-  sqlite3_busy_handler(db_, wait_a_step, &busy_since_);
+  sqlite3_busy_handler(db_, wait_a_step<kBusyTimeoutMs, kBusyStepUs>, &busy_since_);
   // A refusal from here on must not copy the journal into the file on the way out.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -563,7 +570,7 @@ void SqliteStore::checkpoint_loop() {
     }
     if (rc == SQLITE_OK && !quiet && now - restarted >= kCheckpointBound) {
       folded = now;  // whatever comes of it, the next try waits for as many writes again
-      started_afresh = fold_all_and_restart(now);
+      started_afresh = fold_all_and_restart(now, restarted);
     }
     if (started_afresh) {
       restarted = now;
@@ -573,11 +580,11 @@ void SqliteStore::checkpoint_loop() {
   }
 }
 
-bool SqliteStore::fold_all_and_restart(std::uint64_t folded_up_to) {
+bool SqliteStore::fold_all_and_restart(std::uint64_t folded_up_to, std::uint64_t restarted) {
   // Folding in without a lock first leaves only the writes made meanwhile, fewer each round,
   // for the part that holds the game's writes back.
-  for (int round = 0; round < kCatchUpRounds && writes_.load() - folded_up_to > kFewWrites;
-       ++round) {
+  while (writes_.load() - folded_up_to > kFewWrites &&
+         writes_.load() - restarted < kJournalHardBound) {
     folded_up_to = writes_.load();
     if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                   nullptr) != SQLITE_OK)
@@ -587,10 +594,11 @@ bool SqliteStore::fold_all_and_restart(std::uint64_t folded_up_to) {
   // whole journal is in the file; the next write starts it afresh, best this connection's own.
   // A reader of another process keeps it waiting with the writes held back: it gives up long
   // before a game write would.
-  sqlite3_busy_timeout(checkpoint_db_, kRestartWaitMs);
+  sqlite3_busy_handler(checkpoint_db_, wait_a_step<kRestartWaitMs, kRestartStepUs>,
+                       &restart_since_);
   const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_RESTART,
                                            nullptr, nullptr);
-  sqlite3_busy_timeout(checkpoint_db_, 0);
+  sqlite3_busy_handler(checkpoint_db_, nullptr, nullptr);
   if (rc != SQLITE_OK) return false;
   restart_journal();  // refused while a game write is under way, which then starts it afresh
   return true;

@@ -68,8 +68,9 @@ class SqliteStore : public Store {
   void stop_checkpointer();
   void checkpoint_loop();
   bool restart_journal();
-  // `folded_up_to`: the writes made when the last checkpoint began.
-  bool fold_all_and_restart(std::uint64_t folded_up_to);
+  // `folded_up_to`: the writes made when the last checkpoint began; `restarted`: when the
+  // journal last started afresh.
+  bool fold_all_and_restart(std::uint64_t folded_up_to, std::uint64_t restarted);
   void run_write(sqlite3_stmt* statement, std::string_view key, const char* what);
   std::optional<std::int32_t> read_file(std::string_view key);
   void remember(std::string_view key, std::optional<std::int32_t> value);
@@ -95,6 +96,7 @@ class SqliteStore : public Store {
 
   // The checkpointer has a connection of its own; writes only bump the counter.
   sqlite3* checkpoint_db_ = nullptr;
+  std::chrono::steady_clock::time_point restart_since_;  // when the fold's wait began
   std::thread checkpointer_;
   std::mutex mutex_;
   std::condition_variable wake_;
