@@ -2,7 +2,7 @@
 // Stored settings in an SQLite file: one committed write per call, durable against the process
 // being killed once the call returns. A background thread checkpoints the journal while writes
 // pause, so that no write on the caller's thread waits for one; under writes that never pause
-// it keeps the journal bounded, and one write in about 16 000 waits a few milliseconds for it.
+// it keeps the journal bounded, and one write in about 20 000 waits about a millisecond for it.
 // Calls come from one thread, the engine's.
 //
 // Reads are answered from memory once a key has been read or written: the file has one writer,
