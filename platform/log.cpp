@@ -30,15 +30,33 @@ void TraceLines::push(TraceLine line) {
   const std::size_t slot = first_ + size_;
   if (slot == blocks_.size() * kBlock) {
     if (spares_.empty()) {
-      blocks_.push_back(std::make_unique<Block>());
+      blocks_.push_back(make_block(false));
     } else {
       blocks_.push_back(std::move(spares_.back()));
       spares_.pop_back();
     }
   }
-  blocks_[slot / kBlock]->lines[slot % kBlock] = std::move(line);
+  TraceLine& kept = blocks_[slot / kBlock]->lines[slot % kBlock];
+  kept.frame = line.frame;
+  kept.unscaled_time = line.unscaled_time;
+  kept.kind = line.kind;
+  // A text that fits the room the slot already has is copied there, and the writer's own
+  // buffer goes back to the heap for the next line: a bounded trace fills without the heap
+  // growing in the middle of a frame.
+  if (line.text.size() <= kept.text.capacity() && kept.text.capacity() > kShortText) {
+    kept.text.assign(line.text);
+  } else {
+    kept.text = std::move(line.text);
+  }
   ++size_;
   trim();
+}
+
+std::unique_ptr<TraceLines::Block> TraceLines::make_block(bool with_room) {
+  auto block = std::make_unique<Block>();
+  if (with_room)
+    for (TraceLine& line : block->lines) line.text.reserve(kRoomPerText);
+  return block;
 }
 
 void TraceLines::set_limit(std::size_t max_lines) {
@@ -49,14 +67,19 @@ void TraceLines::set_limit(std::size_t max_lines) {
   const std::size_t most_blocks = limit_ / kBlock + 2;
   if (blocks_.size() + spares_.size() > most_blocks)
     spares_.resize(most_blocks > blocks_.size() ? most_blocks - blocks_.size() : 0);
-  while (blocks_.size() + spares_.size() < most_blocks)
-    spares_.push_back(std::make_unique<Block>());
+  while (blocks_.size() + spares_.size() < most_blocks) spares_.push_back(make_block(true));
 }
 
 void TraceLines::trim() {
   if (limit_ == 0) return;
   while (size_ > limit_) {
-    blocks_.front()->lines[first_].text = std::string();
+    std::string& text = blocks_.front()->lines[first_].text;
+    // A dropped line keeps its room for the one that takes its place, unless it is large.
+    if (text.capacity() > kRoomPerText) {
+      text = std::string();
+    } else {
+      text.clear();
+    }
     ++first_;
     --size_;
     ++dropped_;

@@ -94,9 +94,14 @@ class TraceLines {
 
  private:
   static constexpr std::size_t kBlock = 256;
+  // Texts up to this long fit a string's own room; a bounded trace makes room for this many
+  // characters of each line it keeps, at once.
+  static constexpr std::size_t kShortText = std::string().capacity();
+  static constexpr std::size_t kRoomPerText = 31;
   struct Block {
     TraceLine lines[kBlock];
   };
+  static std::unique_ptr<Block> make_block(bool with_room);
   const TraceLine& at(std::uint64_t position) const {
     const std::size_t i = first_ + static_cast<std::size_t>(position - dropped_);
     return blocks_[i / kBlock]->lines[i % kBlock];

@@ -69,6 +69,29 @@ TEST(TraceLines, ALimitSetAgainKeepsTheNewest) {
   EXPECT_EQ(lines.end_position(), 3000u);
 }
 
+// Texts of every length, short, at the room a bounded trace makes for each and far beyond it,
+// come back as written, and so do the other fields, as the slots of dropped lines are used again.
+TEST(TraceLines, EveryTextComesBackWhateverRoomItsSlotHad) {
+  const std::size_t lengths[] = {0, 5, 15, 16, 31, 32, 200, 5000, 31, 0, 16};
+  const auto text_of = [&](int i) {
+    return std::string(lengths[static_cast<std::size_t>(i) % std::size(lengths)],
+                       static_cast<char>('a' + i % 26));
+  };
+  TraceLines lines;
+  lines.set_limit(300);
+  for (int i = 0; i < 2000; ++i)
+    lines.push({static_cast<std::uint64_t>(i), i * 0.5, TraceKind::Ad, text_of(i)});
+  int i = 1700;
+  for (const TraceLine& line : lines) {
+    ASSERT_EQ(line.text, text_of(i)) << i;
+    EXPECT_EQ(line.frame, static_cast<std::uint64_t>(i));
+    EXPECT_EQ(line.unscaled_time, i * 0.5);
+    EXPECT_EQ(line.kind, TraceKind::Ad);
+    ++i;
+  }
+  EXPECT_EQ(i, 2000);
+}
+
 // Lines kept outside the log go on in the same place, after what was there.
 TEST(TraceLines, ALogKeepsItsLinesWhereItIsTold) {
   TraceLines shared = numbered(0, 2);
