@@ -43,7 +43,7 @@ void TraceLines::push(TraceLine line) {
   // A text that fits the room the slot already has is copied there, and the writer's own
   // buffer goes back to the heap for the next line: a bounded trace fills without the heap
   // growing in the middle of a frame.
-  if (line.text.size() <= kept.text.capacity() && kept.text.capacity() > kShortText) {
+  if (line.text.size() <= kept.text.capacity() && kept.text.capacity() >= kRoomPerText) {
     kept.text.assign(line.text);
   } else {
     kept.text = std::move(line.text);

@@ -94,9 +94,7 @@ class TraceLines {
 
  private:
   static constexpr std::size_t kBlock = 256;
-  // Texts up to this long fit a string's own room; a bounded trace makes room for this many
-  // characters of each line it keeps, at once.
-  static constexpr std::size_t kShortText = std::string().capacity();
+  // A bounded trace makes room for this many characters of each line it keeps, at once.
   static constexpr std::size_t kRoomPerText = 31;
   struct Block {
     TraceLine lines[kBlock];
