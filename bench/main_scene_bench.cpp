@@ -2,6 +2,7 @@
 // Every mission benchmark runs on both stores: the in-memory one of tests and scenario runs and
 // the file store of `gearbots play`.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -224,16 +225,25 @@ BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
 // `play` session keeps it, the newest lines only: a million frames is hours of play. While the
 // kept lines fill, the heap grows and new memory is touched for the first time, which a
 // virtual machine may take long over; `full_...` counts only the frames after that.
+long minor_page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void written_frames(benchmark::State& state, bool file) {
   BenchStore store(file);
   TraceLines lines;
   lines.set_limit(kPlayKeptLines);
   auto process = start_mission(store.get(), shipped_content(), &lines);
   Settings& settings = process->engine().settings();
-  std::vector<double> ns;
-  ns.reserve(static_cast<std::size_t>(state.max_iterations));
+  // The table of times is touched first, so that the page faults counted while the frames run
+  // (the whole process's, the file store's checkpointer included) are not its own.
+  std::vector<double> ns(static_cast<std::size_t>(state.max_iterations));
+  ns.clear();
   std::int32_t value = 0;
   std::size_t full_from = ns.capacity();
+  const long faults_before = minor_page_faults();
   for (auto _ : state) {
     if (full_from == ns.capacity() && lines.size() >= kPlayKeptLines) full_from = ns.size();
     const auto begin = Clock::now();
@@ -242,6 +252,7 @@ void written_frames(benchmark::State& state, bool file) {
     const auto end = Clock::now();
     ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
   }
+  state.counters["page_faults"] = static_cast<double>(minor_page_faults() - faults_before);
   state.counters["full_from"] = static_cast<double>(full_from);
   state.counters["journal_restarts"] = static_cast<double>(store.journal_restarts());
   bench::report_worst_since(state, ns, full_from, "full");
