@@ -187,8 +187,8 @@ void play_session(std::istream& in, std::ostream& out, Store& store, const GameC
 
 namespace {
 
-// Opens the store and the record file, then plays the lines of the reader that `make_lines`
-// gives; returns the exit status.
+// Opens the store and the record file, then plays the lines typed at the terminal, or else those
+// of the reader that `make_lines` gives; returns the exit status.
 int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, std::ostream& out,
                std::ostream& err, const PlayOptions& options) {
   // Paths are checked before anything is opened or played.
@@ -205,7 +205,8 @@ int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, s
         return 2;
       }
     }
-    const std::unique_ptr<LineReader> lines = make_lines();
+    const std::unique_ptr<LineReader> lines =
+        options.terminal ? make_terminal_reader(kMaxLineBytes) : make_lines();
     play_session(*lines, out, store, content, options, record.get());
   } catch (const ContentError& e) {
     err << "gearbots: " << e.what() << '\n';
@@ -221,17 +222,13 @@ int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, s
 
 int play(std::istream& in, std::ostream& out, std::ostream& err, const PlayOptions& options) {
   return play_lines(
-      [&]() -> std::unique_ptr<LineReader> {
-        if (options.terminal) return make_terminal_reader(kMaxLineBytes);
-        return std::make_unique<StreamLineReader>(in, out, options.prompt, kMaxLineBytes);
-      },
+      [&] { return std::make_unique<StreamLineReader>(in, out, options.prompt, kMaxLineBytes); },
       out, err, options);
 }
 
 int play_standard_input(std::ostream& out, std::ostream& err, const PlayOptions& options) {
   return play_lines(
-      [&]() -> std::unique_ptr<LineReader> {
-        if (options.terminal) return make_terminal_reader(kMaxLineBytes);
+      [&] {
         return std::make_unique<FileLineReader>(STDIN_FILENO, out, options.prompt, kMaxLineBytes);
       },
       out, err, options);
