@@ -56,6 +56,13 @@ void build_cross_promotion(Engine& engine, const AdsContent& ads, Object& canvas
            .object();
 }
 
+// Left unbound: the consent flow binds it when it starts, so until then a press opens nothing.
+Button& make_privacy_button(Engine& engine, Object& canvas) {
+  Object& o = make_object(engine, "PrivacyButton", &canvas);
+  o.add<Image>();
+  return o.add<Button>();
+}
+
 }  // namespace
 
 TemplateRef ads_manager_template(const GameContent& content) {
@@ -85,8 +92,7 @@ void build_ad_start(Engine& engine, const GameContent& content, Object& canvas) 
   remote.add<RemoteConfig>();
   ManageConsent& consent = remote.add<ManageConsent>();
   consent.set_enabled(false);
-  consent._privacyButton =
-      &make_control(engine, "PrivacyButton", &canvas, consent, "ShowPrivacyOptionsForm");
+  consent._privacyButton = &make_privacy_button(engine, canvas);
 
   build_cross_promotion(engine, content.ads, canvas);
 }

@@ -9,6 +9,7 @@
 #include "content/json_reader.h"
 #include "platform/dispatch.h"
 #include "platform/headless/memory_store.h"
+#include "platform/ui.h"
 #include "services/LogmyEventsToAnalytics.h"
 
 namespace gb {
@@ -94,6 +95,35 @@ TEST(AdsBanners, EveryEventOfAShownBannerIsLogged) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view full screen content closed."), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view paid -7 JPY."), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Banner view recorded an impression."), 2);
+}
+
+Button* privacy_button(Engine& engine) {
+  Object* canvas = engine.find("Canvas");
+  Object* button = canvas != nullptr ? canvas->find_child("PrivacyButton") : nullptr;
+  return button != nullptr ? button->get<Button>() : nullptr;
+}
+
+// The privacy button is the consent flow's: unbound until the flow starts, and for good when
+// the remote switch keeps the flow from running.
+TEST(Consent, ThePrivacyButtonOpensNothingBeforeTheFlowStarts) {
+  for (const bool consent_on : {true, false}) {
+    SCOPED_TRACE(consent_on ? "consent flow" : "no consent flow");
+    SimulatedNetwork network;
+    if (!consent_on) network.remote_values["consent_message"] = "false";
+    MemoryStore store;
+    ProcessOptions options;
+    options.network = &network;
+    GameProcess process(store, shipped(), options);
+    process.frame(kFrame);
+    Button* button = privacy_button(process.engine());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->binding(), "");
+    button->press();
+    for (int i = 0; i < 120; ++i) process.frame(kFrame);
+    EXPECT_FALSE(has(log_texts(process.engine().log()), "Showing privacy options form."));
+    EXPECT_EQ(button->binding(), consent_on ? "ManageConsent.ShowPrivacyOptionsForm" : "");
+    EXPECT_EQ(button->interactable, !consent_on);
+  }
 }
 
 TEST(Analytics, PrefixIsTheFirstFiveCharactersWithoutBlanks) {
