@@ -40,32 +40,48 @@ void RemoteConfig::CheckRemoteConfigValues() {
   engine().log().info("Fetching data...");
   RemoteConfigService* service = engine().services().remote_config;
   if (service == nullptr) return;
-  // A zero cache expiration: values always come from the server.
-  service->fetch(0.0, [self = Ref<RemoteConfig>(this)](FetchTask task) {
-    if (RemoteConfig* c = self.get()) c->FetchComplete(task);
+  // A zero cache expiration: values always come from the server. The engine delivers the
+  // answer through its own frame loop, so it is still there when the answer comes.
+  service->fetch(0.0, [&engine = engine(), self = Ref<RemoteConfig>(this)](FetchTask task) {
+    fetch_complete(engine, self, task);
   });
 }
 
 void RemoteConfig::FetchComplete(FetchTask fetchTask) {
-  Log& log = engine().log();
+  fetch_complete(engine(), Ref<RemoteConfig>(this), fetchTask);
+}
+
+void RemoteConfig::fetch_complete(Engine& engine, Ref<RemoteConfig> self, FetchTask fetchTask) {
+  Log& log = engine.log();
   if (!fetchTask.completed) {
     log.info("Data is still fetching");
     return;
   }
-  RemoteConfigService* service = engine().services().remote_config;
+  RemoteConfigService* service = engine.services().remote_config;
   if (service == nullptr || service->last_fetch_status() != LastFetchStatus::Success) {
     log.error("done");
     return;
   }
-  service->activate([self = Ref<RemoteConfig>(this)] {
-    if (RemoteConfig* c = self.get()) c->apply();
-  });
+  service->activate([&engine, self] { apply(engine, self); });
 }
 
-void RemoteConfig::apply() {
-  Log& log = engine().log();
-  RemoteSwitches& s = switches();
-  for (const auto& [key, value] : engine().services().remote_config->all_values()) {
+void RemoteConfig::apply(Engine& engine, Ref<RemoteConfig> self) {
+  apply_switches(engine);
+  if (RemoteConfig* c = self.get()) {
+    c->apply_to_scene();
+    return;
+  }
+  // The scene is gone, and with it the container and the consent flow; the ad manager is not.
+  if (!switches(engine).ConsentMessage)
+    if (AdsManager* ads = find_ads_manager()) ads->InitializationofADS();
+}
+
+void RemoteConfig::apply_switches(Engine& engine) {
+  Log& log = engine.log();
+  RemoteSwitches& s = switches(engine);
+  const RemoteConfigService* service = engine.services().remote_config;
+  if (service == nullptr) return;
+  for (const auto& [key, value] : service->all_values()) {
     log.info("key :" + key);
     const std::optional<bool> reading = boolean_reading(value);
     if (!reading) {
@@ -77,6 +93,10 @@ void RemoteConfig::apply() {
     log.info(std::string("Value :") + (*reading ? "True" : "False"));
     if (bool* target = switch_for(s, key)) *target = *reading;
   }
+}
+
+void RemoteConfig::apply_to_scene() {
+  const RemoteSwitches& s = switches(engine());
   if (s.CP_small) {
     if (Object* canvas = engine().find("Canvas"))
       if (Object* container = canvas->find_child("ParentCrossPromo")) container->set_active(true);

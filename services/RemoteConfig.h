@@ -1,6 +1,7 @@
 #pragma once
 // The nine remote switches, fetched when the component starts and applied on the main thread;
 // then the cross-promotion container, and either the consent flow or the ad network's start.
+// An answer that comes after the scene was left still sets the switches, which outlive it.
 #include "platform/object.h"
 #include "platform/sdk/remote_config_service.h"
 
@@ -34,7 +35,11 @@ class RemoteConfig : public Component {
   void FetchComplete(FetchTask fetchTask);
 
  private:
-  void apply();
+  static void fetch_complete(Engine& engine, Ref<RemoteConfig> self, FetchTask fetchTask);
+  static void apply(Engine& engine, Ref<RemoteConfig> self);
+  static void apply_switches(Engine& engine);
+  // The steps that need this component's scene: the container and the consent flow.
+  void apply_to_scene();
 };
 
 }  // namespace gb

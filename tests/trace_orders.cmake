@@ -92,3 +92,5 @@ scenario_trace("stale" ${ads}/app_open.play ORDER
 # The notice: the bridge's class and method, the message, the activity, the short time.
 scenario_trace("bridge call" tests/scenarios/services/notices.play ORDER
   "native missing.toastplugin.ToastHelper.showToast(\"This is a Toast\", activity, false)")
+scenario_trace("late remote answer asks no consent" tests/scenarios/services/remote_after_leaving.play
+  ORDER "info key :banner" NEVER "ad consent update")
