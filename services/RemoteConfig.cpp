@@ -14,16 +14,25 @@ RemoteSwitches& RemoteConfig::switches() {
   return switches(gb::engine());
 }
 
+std::span<const RemoteKey> RemoteConfig::keys() {
+  using S = RemoteSwitches;
+  static constexpr RemoteKey kKeys[] = {
+      {"banner", "Banner", &S::Banner},
+      {"interstitial", "Interstitial", &S::Interstitial},
+      {"mediumbanner", "MediumBanner", &S::MediumBanner},
+      {"rewarded", "Rewarded", &S::Rewarded},
+      {"rewarded_interstitial", "Rewarded_Interstitial", &S::Rewarded_Interstitial},
+      {"cp_small", "CP_small", &S::CP_small},
+      {"cp_big", "CP_big", &S::CP_big},
+      {"appopen", "AppOpenAd", &S::AppOpenAd},
+      {"consent_message", "ConsentMessage", &S::ConsentMessage},
+  };
+  return kKeys;
+}
+
 bool* RemoteConfig::switch_for(RemoteSwitches& s, std::string_view key) {
-  if (key == "banner") return &s.Banner;
-  if (key == "interstitial") return &s.Interstitial;
-  if (key == "mediumbanner") return &s.MediumBanner;
-  if (key == "rewarded") return &s.Rewarded;
-  if (key == "rewarded_interstitial") return &s.Rewarded_Interstitial;
-  if (key == "cp_small") return &s.CP_small;
-  if (key == "cp_big") return &s.CP_big;
-  if (key == "appopen") return &s.AppOpenAd;
-  if (key == "consent_message") return &s.ConsentMessage;
+  for (const RemoteKey& k : keys())
+    if (k.key == key) return &(s.*k.field);
   return nullptr;
 }
 

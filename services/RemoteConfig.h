@@ -2,6 +2,9 @@
 // The nine remote switches, fetched when the component starts and applied on the main thread;
 // then the cross-promotion container, and either the consent flow or the ad network's start.
 // An answer that comes after the scene was left still sets the switches, which outlive it.
+#include <span>
+#include <string_view>
+
 #include "platform/object.h"
 #include "platform/sdk/remote_config_service.h"
 
@@ -20,6 +23,13 @@ struct RemoteSwitches {
   bool ConsentMessage = true;
 };
 
+// One remote key and the switch it sets.
+struct RemoteKey {
+  std::string_view key;   // as the service holds it, matched exactly
+  std::string_view name;  // the switch's own name
+  bool RemoteSwitches::*field;
+};
+
 class RemoteConfig : public Component {
  public:
   std::string_view type_name() const override { return "RemoteConfig"; }
@@ -28,6 +38,8 @@ class RemoteConfig : public Component {
 
   static RemoteSwitches& switches();
   static RemoteSwitches& switches(Engine& engine);
+  // The nine keys, in the order their switches are declared.
+  static std::span<const RemoteKey> keys();
   // The static a remote key sets, or nullptr for a key that is not one of the nine.
   static bool* switch_for(RemoteSwitches& switches, std::string_view key);
 
