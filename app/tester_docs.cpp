@@ -3,7 +3,10 @@
 #include <unordered_map>
 
 #include "app/stored_keys.h"
+#include "app/tester_runs.h"
 #include "app/values.h"
+#include "content/json_reader.h"
+#include "services/RemoteConfig.h"
 
 namespace gb {
 
@@ -52,6 +55,31 @@ const std::unordered_map<std::string_view, ValueMeaning> kMeanings = {
     {"hero.isFlying", {"", "the active robot is flying"}},
 };
 
+// Off means false; every switch is on until a fetch says otherwise.
+const std::unordered_map<std::string_view, std::string_view> kRemoteEffects = {
+    {"banner", "`ShowSmallBanner` shows nothing; the view is still made and loaded, hidden"},
+    {"interstitial",
+     "`ShowInterstitialAd` shows nothing, reloads nothing and does not fall back; the second "
+     "network's interstitial, called on its own (test panel), logs `Showing Ad: ` and shows "
+     "nothing"},
+    {"mediumbanner", "`ShowMediumBanner` shows nothing; hiding still works"},
+    {"rewarded",
+     "`ShowRewardedAd` shows nothing, reloads nothing and does not fall back, also when a "
+     "rewarded interstitial falls through to it; the second network's rewarded ad, called on "
+     "its own (test panel), still shows while `rewarded_interstitial` is on"},
+    {"rewarded_interstitial",
+     "`ShowRewardedInterstitialAd` only stores its reward kind and shows nothing, not even "
+     "its rewarded fallback; the second network's rewarded ad still shows while `rewarded` is on"},
+    {"cp_small", "the cross-promotion container stays hidden and its panels do not turn"},
+    {"cp_big", "nothing: the switch is set, and nothing reads it"},
+    {"appopen",
+     "`ShowAppOpenAd` shows nothing, on the first-run display and on a return to the "
+     "foreground; the ads are still loaded"},
+    {"consent_message",
+     "no consent flow: the ad network is started at once (`ADSDKINITILIZED` becomes true) and "
+     "the privacy button stays unbound"},
+};
+
 std::string_view type_text(ValueType type) {
   switch (type) {
     case ValueType::Number:
@@ -69,6 +97,9 @@ std::string_view type_text(ValueType type) {
 std::string generated(std::string_view name) {
   if (name == "keys") return stored_keys_table();
   if (name == "values") return values_table();
+  if (name == "remote") return remote_keys_table();
+  if (name == "fallback") return fallback_table(load_game_content(content_dir()));
+  if (name == "dialogs") return dialogs_table(load_game_content(content_dir()));
   return {};
 }
 
@@ -77,6 +108,21 @@ std::string generated(std::string_view name) {
 ValueMeaning value_meaning(std::string_view name) {
   const auto found = kMeanings.find(name);
   return found == kMeanings.end() ? ValueMeaning{} : found->second;
+}
+
+std::string_view remote_key_effect(std::string_view key) {
+  const auto found = kRemoteEffects.find(key);
+  return found == kRemoteEffects.end() ? std::string_view{} : found->second;
+}
+
+std::string remote_keys_table() {
+  std::string out = "| Remote key | Switch | Off (false) means |\n|---|---|---|\n";
+  for (const RemoteKey& k : RemoteConfig::keys()) {
+    const std::string_view effect = remote_key_effect(k.key);
+    out += "| `" + std::string(k.key) + "` | `RemoteConfig." + std::string(k.name) + "` | " +
+           (effect.empty() ? "?" : std::string(effect)) + " |\n";
+  }
+  return out;
 }
 
 std::string stored_keys_table() {

@@ -1,6 +1,8 @@
-// The testers' guide lists every stored key and inspectable value the runner knows.
+// The testers' guides list every stored key, inspectable value and remote key the code knows,
+// and the tables read from runs of the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,25 +11,39 @@
 #include "app/tester_docs.h"
 #include "app/values.h"
 #include "content/json_reader.h"
+#include "services/RemoteConfig.h"
 
 namespace gb {
 namespace {
 
-const std::string kPage = std::string(GEARBOTS_CONTENT_DIR) + "/../docs/testers.md";
+const std::string kDocs = std::string(GEARBOTS_CONTENT_DIR) + "/../docs/";
 
 // With GEARBOTS_WRITE_DOCS=1 a mismatch rewrites the page's tables instead of failing.
-TEST(TesterDocs, ThePageHoldsTheTablesOfTheRegistries) {
-  std::ifstream in(kPage);
-  ASSERT_TRUE(in) << kPage;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string page = text.str();
-  const std::string wanted = with_generated_tables(page);
-  if (page != wanted && std::getenv("GEARBOTS_WRITE_DOCS") != nullptr) {
-    std::ofstream(kPage) << wanted;
-    return;
+TEST(TesterDocs, ThePagesHoldTheTablesOfTheRegistries) {
+  for (const char* name : {"testers.md", "ads.md"}) {
+    const std::string path = kDocs + name;
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const std::string wanted = with_generated_tables(page);
+    if (page != wanted && std::getenv("GEARBOTS_WRITE_DOCS") != nullptr) {
+      std::ofstream(path) << wanted;
+      continue;
+    }
+    EXPECT_EQ(page, wanted) << name << ": run the tests with GEARBOTS_WRITE_DOCS=1 to write them";
   }
-  EXPECT_EQ(page, wanted) << "run the tests with GEARBOTS_WRITE_DOCS=1 to write them";
+}
+
+TEST(TesterDocs, EveryRemoteKeyHasAnEffectAndAValue) {
+  for (const RemoteKey& k : RemoteConfig::keys()) {
+    EXPECT_FALSE(remote_key_effect(k.key).empty()) << k.key;
+    const std::string value = "RemoteConfig." + std::string(k.name);
+    EXPECT_TRUE(std::any_of(value_table().begin(), value_table().end(), [&](const ValueDef& v) {
+      return v.name == value;
+    })) << value;
+  }
 }
 
 TEST(TesterDocs, EveryValueHasAMeaningAndEveryKeyARow) {
