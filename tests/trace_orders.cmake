@@ -94,3 +94,5 @@ scenario_trace("bridge call" tests/scenarios/services/notices.play ORDER
   "native missing.toastplugin.ToastHelper.showToast(\"This is a Toast\", activity, false)")
 scenario_trace("late remote answer asks no consent" tests/scenarios/services/remote_after_leaving.play
   ORDER "info key :banner" NEVER "ad consent update")
+scenario_trace("consent refused still requests" ${ads}/consent_refused_ads_still_show.play
+  ORDER "ad consent form shown" NEVER "ad initialize")
