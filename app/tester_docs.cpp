@@ -76,8 +76,8 @@ const std::unordered_map<std::string_view, std::string_view> kRemoteEffects = {
      "`ShowAppOpenAd` shows nothing, on the first-run display and on a return to the "
      "foreground; the ads are still loaded"},
     {"consent_message",
-     "no consent flow: the ad network is started at once (`ADSDKINITILIZED` becomes true) and "
-     "the privacy button stays unbound"},
+     "no consent flow: the fetch's apply step starts the ad network itself (`ADSDKINITILIZED` "
+     "becomes true once it has started) and the privacy button stays unbound"},
 };
 
 std::string_view type_text(ValueType type) {
