@@ -99,6 +99,7 @@ std::string generated(std::string_view name) {
   if (name == "values") return values_table();
   if (name == "remote") return remote_keys_table();
   if (name == "fallback") return fallback_table(load_game_content(content_dir()));
+  if (name == "twice") return twice_table(load_game_content(content_dir()));
   if (name == "dialogs") return dialogs_table(load_game_content(content_dir()));
   return {};
 }

@@ -24,7 +24,7 @@ std::string remote_keys_table();
 
 // The page with its generated tables replaced by the ones above: the text between
 // "<!-- generated: NAME -->" and "<!-- end generated -->" for NAME keys, values, remote, and
-// the run tables fallback and dialogs.
+// the run tables fallback, twice and dialogs.
 std::string with_generated_tables(std::string_view page);
 
 }  // namespace gb

@@ -1,8 +1,10 @@
 #include "app/tester_runs.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,7 @@ class Run {
   }
   double now() { return process_->engine().unscaled_time(); }
   Engine& engine() { return process_->engine(); }
+  HeadlessAdSdk& ad_sdk() { return process_->ad_sdk(); }
   SimulatedNetwork& network() { return network_; }
 
  private:
@@ -183,6 +186,66 @@ std::string dialog_rows(Run& run, Object& dialog, Button& open) {
   return out;
 }
 
+std::string lower(std::string_view text) {
+  std::string out;
+  for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The lines of `lines` that come more than once, counting texts that differ only in case as one.
+std::string repeated(const std::vector<TraceLine>& lines) {
+  std::map<std::string, std::vector<TraceLine>> groups;
+  std::vector<std::string> order;
+  for (const TraceLine& l : lines) {
+    std::vector<TraceLine>& group = groups[lower(l.text)];
+    if (group.empty()) order.push_back(lower(l.text));
+    group.push_back(l);
+  }
+  std::string out;
+  for (const std::string& key : order)
+    if (groups[key].size() > 1) out += (out.empty() ? "" : "<br>") + cell(groups[key]);
+  return out;
+}
+
+struct TwiceCase {
+  std::string_view when;
+  std::function<void(Run&)> act;  // does it and runs the frames it takes
+};
+
+const std::vector<TwiceCase>& twice_cases() {
+  static const std::vector<TwiceCase> cases = {
+      {"the app comes back to the foreground",
+       [](Run& r) {
+         r.ad_sdk().set_app_state(AppState::Background);
+         r.frames_for(0.1);
+         r.ad_sdk().set_app_state(AppState::Foreground);
+         r.frames_for(7.0);
+       }},
+      {"a shown interstitial closes",
+       [](Run& r) {
+         ads_of(r.engine()).ShowInterstitialAd();
+         r.frames_for(7.0);
+       }},
+      {"a rewarded ad closes after its reward",
+       [](Run& r) {
+         ads_of(r.engine()).ShowRewardedAd();
+         r.frames_for(7.0);
+       }},
+      {"a rewarded interstitial closes after its reward",
+       [](Run& r) {
+         ads_of(r.engine()).ShowRewardedInterstitialAd("Coins");
+         r.frames_for(7.0);
+       }},
+      {"a shown interstitial fails to open",
+       [](Run& r) {
+         ads_of(r.engine()).ShowInterstitialAd();
+         r.ad_sdk().fail_open("Ad expired");
+         r.frames_for(2.0);
+       }},
+  };
+  return cases;
+}
+
 Button* button_at(Engine& e, std::string_view path) {
   Object* o = e.find_path(path);
   return o != nullptr ? o->get<Button>() : nullptr;
@@ -199,6 +262,20 @@ std::string fallback_table(const GameContent& content) {
       run.engine().find_component_with_tag<AppOpenAdManager>(tags::kAdsManager) == nullptr)
     return out;
   for (const KindRun& k : kind_runs()) out += kind_rows(run, k);
+  return out;
+}
+
+std::string twice_table(const GameContent& content) {
+  Run run(content);
+  run.frames_for(10.0);
+  std::string out = "| When | Lines |\n|---|---|\n";
+  if (find_ads_manager() == nullptr) return out;
+  for (const TwiceCase& c : twice_cases()) {
+    const std::size_t from = run.mark();
+    c.act(run);
+    const std::string lines = repeated(run.since(from));
+    out += "| " + std::string(c.when) + " | " + (lines.empty() ? "none" : lines) + " |\n";
+  }
   return out;
 }
 

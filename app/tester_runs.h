@@ -12,6 +12,9 @@ namespace gb {
 // answer, the show that finds nothing ready, and what follows it; the lines each step writes.
 std::string fallback_table(const GameContent& content);
 
+// The moments at which a line, or two lines that differ only in case, are written twice.
+std::string twice_table(const GameContent& content);
+
 // The main menu's leave dialogs: when each part shows after its dialog opens, and the tap
 // that each of their controls takes.
 std::string dialogs_table(const GameContent& content);
