@@ -1160,8 +1160,9 @@ TEST(SqliteStore, ACheckpointerThatCannotStartIsAClearError) {
   TempDir dir;
   fs::permissions(dir.path(), fs::perms::all);
   write_bytes(dir / "a.play", "wait 1\n");
+  // A leak check at exit needs a thread of its own, which the limit forbids.
   const std::string limited =
-      "prlimit --nproc=1 -- setpriv --reuid=65534 --regid=65534 "
+      "ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1 -- setpriv --reuid=65534 --regid=65534 "
       "--clear-groups -- '" +
       std::string(bin) + "' run ";
   const std::string script = " '" + (dir / "a.play").string() + "'";
