@@ -72,10 +72,6 @@ std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
 }
 
-[[noreturn]] void refuse(const fs::path& path, const std::string& why) {
-  refuse_store(path, why);
-}
-
 std::uint32_t read_big_endian(const unsigned char* bytes) {
   return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
          (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
@@ -87,13 +83,13 @@ FileState inspect(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return FileState::Missing;
-  if (error) refuse(path, "cannot be read: " + error.message());
+  if (error) refuse_store(path, "cannot be read: " + error.message());
   if (fs::is_directory(status)) refuse_foreign(path, "is a directory, not a gearbots store");
   if (!fs::is_regular_file(status))
     refuse_foreign(path, "is not a regular file, not a gearbots store");
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) refuse(path, std::string("cannot be read: ") + std::strerror(errno));
+  if (fd < 0) refuse_store(path, std::string("cannot be read: ") + std::strerror(errno));
   std::array<unsigned char, 100> header{};
   std::size_t got = 0;
   while (got < header.size()) {
@@ -102,7 +98,7 @@ FileState inspect(const fs::path& path) {
     if (n < 0) {
       const int saved = errno;
       ::close(fd);
-      refuse(path, std::string("cannot be read: ") + std::strerror(saved));
+      refuse_store(path, std::string("cannot be read: ") + std::strerror(saved));
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -159,14 +155,14 @@ bool create_fresh(const fs::path& path, FileState state) {
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), error);
     if (error)
-      refuse(path, "cannot be created: its folder " + quoted(path.parent_path()) +
-                       " cannot be made (" + error.message() + ")");
+      refuse_store(path, "cannot be created: its folder " + quoted(path.parent_path()) +
+                             " cannot be made (" + error.message() + ")");
   }
   // A journal without its store would be read into the new one.
   const fs::path journal = companion_of(path, "-wal");
   if (fs::file_size(journal, error) > 0 && !error)
-    refuse(path, "cannot be created: the journal " + quoted(journal) +
-                     " of an earlier store is still there; move it away to start afresh");
+    refuse_store(path, "cannot be created: the journal " + quoted(journal) +
+                           " of an earlier store is still there; move it away to start afresh");
   const fs::path fresh = companion_of(path, (".new-" + std::to_string(::getpid())).c_str());
   fs::remove(fresh, error);
   struct Cleanup {
@@ -194,7 +190,7 @@ bool create_fresh(const fs::path& path, FileState state) {
   }
   const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
   if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
-  if (rc != SQLITE_OK) refuse(path, "cannot be created: " + reason);
+  if (rc != SQLITE_OK) refuse_store(path, "cannot be created: " + reason);
   sync_path(fresh, O_RDONLY);
 
   if (state == FileState::Missing) {
@@ -202,15 +198,15 @@ bool create_fresh(const fs::path& path, FileState state) {
     if (::link(fresh.c_str(), path.c_str()) != 0) {
       if (errno == EEXIST) return false;
       if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-        refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+        refuse_store(path, std::string("cannot be created: ") + std::strerror(errno));
       if (fs::exists(path, error)) return false;
       if (::rename(fresh.c_str(), path.c_str()) != 0)
-        refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+        refuse_store(path, std::string("cannot be created: ") + std::strerror(errno));
     }
   } else {
     if (fs::file_size(path, error) != 0 || error) return false;
     if (::rename(fresh.c_str(), path.c_str()) != 0)
-      refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+      refuse_store(path, std::string("cannot be created: ") + std::strerror(errno));
   }
   sync_path(path.has_parent_path() ? path.parent_path() : fs::path("."), O_RDONLY | O_DIRECTORY);
   return true;
@@ -249,7 +245,7 @@ SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
   if (state != FileState::Database && create_fresh(path_, state)) state = FileState::Database;
   // Whether this process made it or not, a store is checked before anything writes to it.
   if (state != FileState::Database) state = inspect(path_);
-  if (state != FileState::Database) refuse(path_, "cannot be created: it keeps disappearing");
+  if (state != FileState::Database) refuse_store(path_, "cannot be created: it keeps disappearing");
   check_contents(path_);
   try {
     open_main();
@@ -293,7 +289,7 @@ void SqliteStore::open_main() {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot be opened");
   // SQLite quietly falls back to reading only when the file is write-protected.
-  if (sqlite3_db_readonly(db_, "main") == 1) refuse(path_, "cannot be written (read-only)");
+  if (sqlite3_db_readonly(db_, "main") == 1) refuse_store(path_, "cannot be written (read-only)");
   sqlite3_busy_handler(db_, wait_a_step<kBusyTimeoutMs, kBusyStepUs>, &busy_since_);
   // A refusal from here on must not copy the journal into the file on the way out.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -316,8 +312,9 @@ void SqliteStore::check_ours() {
     refuse_foreign(path_, "is not a gearbots store: it is an SQLite database of another program");
   const std::int64_t version = pragma("PRAGMA user_version");
   if (version > kSchemaVersion)
-    refuse(path_, "was written by a newer gearbots (store version " + std::to_string(version) +
-                      ", this one reads " + std::to_string(kSchemaVersion) + ")");
+    refuse_store(path_, "was written by a newer gearbots (store version " +
+                            std::to_string(version) + ", this one reads " +
+                            std::to_string(kSchemaVersion) + ")");
   if (version < 1) refuse_foreign(path_, "is not a gearbots store: it carries no store version");
   sqlite3_stmt* probe = nullptr;
   const int rc =
@@ -340,7 +337,8 @@ void SqliteStore::check_ours() {
   // from the in-memory journal writes no rollback journal beside it.
   if (journal_mode("PRAGMA journal_mode") != "wal") journal_mode("PRAGMA journal_mode = MEMORY");
   const std::string journal = journal_mode("PRAGMA journal_mode = WAL");
-  if (journal != "wal") refuse(path_, "cannot use a write-ahead journal (got '" + journal + "')");
+  if (journal != "wal")
+    refuse_store(path_, "cannot use a write-ahead journal (got '" + journal + "')");
   // In WAL mode NORMAL writes each commit to the journal file before returning, which a killed
   // process cannot undo; only a power cut can lose the latest commits (never corrupting).
   if (sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -369,16 +367,16 @@ void SqliteStore::start_checkpointer() {
   if (sqlite3_open_v2(path_.c_str(), &checkpoint_db_, flags, nullptr) != SQLITE_OK) {
     const std::string reason =
         checkpoint_db_ != nullptr ? sqlite3_errmsg(checkpoint_db_) : "out of memory";
-    refuse(path_, "cannot be opened for checkpoints: " + reason);
+    refuse_store(path_, "cannot be opened for checkpoints: " + reason);
   }
   sqlite3_wal_autocheckpoint(checkpoint_db_, 0);
   try {
     checkpointer_ = std::thread([this] { checkpoint_loop(); });
   } catch (const std::system_error& e) {
     // A process held to a limit on threads, say.
-    refuse(path_, std::string("cannot be opened: no thread could be started for its "
-                              "checkpoints (") +
-                      e.what() + ")");
+    refuse_store(path_, std::string("cannot be opened: no thread could be started for its "
+                                    "checkpoints (") +
+                            e.what() + ")");
   }
 }
 
