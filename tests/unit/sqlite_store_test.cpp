@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -293,6 +294,52 @@ TEST(SqliteStore, FileCarriesItsMarkAndJournal) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
   sqlite3_finalize(s);
   sqlite3_close(db);
+}
+
+// Names of the files made in `dir` while `body` runs.
+std::set<std::string> files_made_in(const fs::path& dir, const std::function<void()>& body) {
+  std::set<std::string> made;
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0 || ::inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << "cannot watch " << dir;
+    return made;
+  }
+  body();
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) made.insert(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(fd);
+  return made;
+}
+
+// No connection to a store of ours ever makes a rollback journal, which is why one found
+// beside a store is refused: a new store, and one made before stores were marked for the
+// write-ahead journal at birth, are both opened and written without one.
+TEST(SqliteStore, MakesNoRollbackJournal) {
+  TempDir dir;
+  const fs::path fresh = dir / "fresh.db";
+  const fs::path older = dir / "older.db";
+  raw_exec(older, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                      "; PRAGMA user_version = 1; " +
+                      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+                      "NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT "
+                      "ROWID; INSERT INTO settings VALUES ('Score', 40)");
+  const auto made = files_made_in(dir.path(), [&] {
+    for (const fs::path& path : {fresh, older}) {
+      SqliteStore store(path);
+      store.set_int("Score", store.get_int("Score", 0) + 1);
+    }
+  });
+  for (const std::string& name : made) EXPECT_FALSE(name.ends_with("-journal")) << name;
+  EXPECT_TRUE(made.contains("fresh.db-wal"));  // the watch saw the files being made
+  EXPECT_EQ(SqliteStore(older).get_int("Score", 0), 41);
+  EXPECT_EQ(read_bytes(older).substr(18, 2), "\x02\x02");  // marked for the write-ahead journal
 }
 
 // Both ends close with the test, so a child waiting on one never outlives a failed parent.
