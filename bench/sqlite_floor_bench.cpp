@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ void BM_BareSqliteCommit(benchmark::State& state) {
       }
       ns.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
     }
+    // Never folded in, its journal holds every commit: what the store's folding saves.
+    std::error_code error;
+    const auto journal = std::filesystem::file_size(folder.path() / "floor.db-wal", error);
+    state.counters["journal_mib"] = error ? 0.0 : static_cast<double>(journal) / (1024.0 * 1024.0);
     bench::report_frame_spread(state, ns);
   }
   sqlite3_finalize(upsert);

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/headless/store_check.h"
+
 namespace gb {
 
 namespace fs = std::filesystem;
@@ -70,10 +72,6 @@ std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
 }
 
-[[noreturn]] void refuse(const fs::path& path, const std::string& why) {
-  throw StoreError("Store file " + quoted(path) + " " + why);
-}
-
 std::uint32_t read_big_endian(const unsigned char* bytes) {
   return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
          (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
@@ -85,12 +83,13 @@ FileState inspect(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return FileState::Missing;
-  if (error) refuse(path, "cannot be read: " + error.message());
-  if (fs::is_directory(status)) refuse(path, "is a directory, not a gearbots store");
-  if (!fs::is_regular_file(status)) refuse(path, "is not a regular file, not a gearbots store");
+  if (error) refuse_store(path, "cannot be read: " + error.message());
+  if (fs::is_directory(status)) refuse_foreign(path, "is a directory, not a gearbots store");
+  if (!fs::is_regular_file(status))
+    refuse_foreign(path, "is not a regular file, not a gearbots store");
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) refuse(path, std::string("cannot be read: ") + std::strerror(errno));
+  if (fd < 0) refuse_store(path, std::string("cannot be read: ") + std::strerror(errno));
   std::array<unsigned char, 100> header{};
   std::size_t got = 0;
   while (got < header.size()) {
@@ -99,7 +98,7 @@ FileState inspect(const fs::path& path) {
     if (n < 0) {
       const int saved = errno;
       ::close(fd);
-      refuse(path, std::string("cannot be read: ") + std::strerror(saved));
+      refuse_store(path, std::string("cannot be read: ") + std::strerror(saved));
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -110,135 +109,14 @@ FileState inspect(const fs::path& path) {
   if (got == 0) return FileState::Empty;
   static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
   if (got < header.size() || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
-    refuse(path, "is not a gearbots store: it is not an SQLite database");
+    refuse_foreign(path, "is not a gearbots store: it is not an SQLite database");
   const std::uint32_t id = read_big_endian(header.data() + 68);
   if (id != static_cast<std::uint32_t>(SqliteStore::kApplicationId))
-    refuse(path,
-           "is not a gearbots store: it is an SQLite database of another program "
-           "(application id " +
-               std::to_string(id) + ")");
+    refuse_foreign(path,
+                   "is not a gearbots store: it is an SQLite database of another program "
+                   "(application id " +
+                       std::to_string(id) + ")");
   return FileState::Database;
-}
-
-fs::path sibling(const fs::path& path, const char* suffix) {
-  return fs::path(path.string() + suffix);
-}
-
-[[noreturn]] void refuse_damaged(const fs::path& path, const std::string& finding) {
-  refuse(path, "is damaged (" + finding +
-                   ") and is left as it is. To start afresh, move or rename the file: gearbots "
-                   "then makes a new store in its place, and the old file stays for repair");
-}
-
-// An SQLite URI for `path`: every byte that could read as URI syntax is escaped.
-std::string file_uri(const fs::path& path, const char* parameters) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  for (const unsigned char c : (error ? path : absolute).string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (plain || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    }
-  }
-  return uri + "?" + parameters;
-}
-
-// What a look at a database through a connection that can change nothing found.
-struct Finding {
-  enum Kind { Sound, Refused, Damaged, Unreadable } kind = Sound;
-  std::string what;
-};
-
-bool is_damage(int rc) {
-  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
-}
-
-// The first column of every row of `sql`, or the failing result code.
-int query_column(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(s, 0);
-    rows.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(s);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-Finding examine_connection(sqlite3* db) {
-  std::vector<std::string> rows;
-  auto ask = [&](const char* sql) -> int {
-    rows.clear();
-    return query_column(db, sql, rows);
-  };
-  auto trouble = [&](int rc) -> Finding {
-    return {is_damage(rc) ? Finding::Damaged : Finding::Unreadable, sqlite3_errmsg(db)};
-  };
-  if (const int rc = ask("PRAGMA application_id"); rc != SQLITE_OK) return trouble(rc);
-  if (rows.empty() || rows[0] != std::to_string(SqliteStore::kApplicationId))
-    return {Finding::Refused,
-            "is not a gearbots store: it is an SQLite database of another program"};
-  if (const int rc = ask("PRAGMA user_version"); rc != SQLITE_OK) return trouble(rc);
-  const long long version = rows.empty() ? 0 : std::atoll(rows[0].c_str());
-  if (version > SqliteStore::kSchemaVersion)
-    return {Finding::Refused, "was written by a newer gearbots (store version " +
-                                  std::to_string(version) + ", this one reads " +
-                                  std::to_string(SqliteStore::kSchemaVersion) + ")"};
-  if (version < 1)
-    return {Finding::Refused, "is not a gearbots store: it carries no store version"};
-
-  if (const int rc = ask("PRAGMA quick_check(1)"); rc != SQLITE_OK) return trouble(rc);
-  if (rows.empty() || rows[0] != "ok")
-    return {Finding::Damaged, rows.empty() ? "the check gave no answer" : rows[0]};
-
-  if (const int rc = ask("SELECT strict || ' ' || wr FROM pragma_table_list"
-                         " WHERE schema = 'main' AND name = 'settings' AND type = 'table'");
-      rc != SQLITE_OK)
-    return trouble(rc);
-  if (rows.empty()) return {Finding::Refused, "is not a gearbots store: it has no settings table"};
-  const bool strict = rows[0] == "1 1";
-  if (const int rc =
-          ask("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk,"
-              " ', ') FROM (SELECT * FROM pragma_table_info('settings') ORDER BY cid)");
-      rc != SQLITE_OK)
-    return trouble(rc);
-  if (!strict || rows.empty() || rows[0] != "key TEXT 1 1, value INTEGER 1 0")
-    return {Finding::Refused,
-            "is not a gearbots store: its settings table is not laid out as a store's"};
-  if (const int rc = ask("SELECT count(*) FROM settings WHERE typeof(key) <> 'text'"
-                         " OR typeof(value) <> 'integer'"
-                         " OR value NOT BETWEEN -2147483648 AND 2147483647");
-      rc != SQLITE_OK)
-    return trouble(rc);
-  if (rows.empty() || rows[0] != "0")
-    return {Finding::Damaged, "its settings table holds values that are not stored numbers"};
-  return {};
-}
-
-Finding examine_uri(const std::string& uri) {
-  sqlite3* db = nullptr;
-  const int flags =
-      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  Finding found;
-  if (const int rc = sqlite3_open_v2(uri.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
-    found = {Finding::Unreadable, db != nullptr ? sqlite3_errmsg(db) : "out of memory"};
-  } else {
-    // Closing must not copy the journal into the file: that is a write.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    found = examine_connection(db);
-  }
-  sqlite3_close(db);
-  return found;
 }
 
 // Whether `name` is "PREFIX<pid>" or "PREFIX<pid>-..." of a process that is gone.
@@ -263,62 +141,6 @@ void remove_left_by_dead(const fs::path& folder, const std::string& prefix) {
   }
 }
 
-// A private copy of the file and its journal, checked where opening it can change nothing of
-// the player's. Used when there is no shared-memory file to read the journal through: a
-// connection would create one, and a journal too.
-Finding examine_copy(const fs::path& path) {
-  std::error_code error;
-  fs::path temp = fs::temp_directory_path(error);
-  if (error) temp = "/tmp";
-  // Named after this process, so that a later one clears it away should this one be killed.
-  const std::string prefix = "gearbots-check-";
-  remove_left_by_dead(temp, prefix);
-  std::string pattern = (temp / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    return {Finding::Unreadable, std::string("no room to check it: ") + std::strerror(errno)};
-  const fs::path dir = pattern;
-  const fs::path copy = dir / "store.db";
-  Finding found;
-  fs::copy_file(path, copy, error);
-  if (error) {
-    found = {Finding::Unreadable, error.message()};
-  } else {
-    fs::copy_file(sibling(path, "-wal"), sibling(copy, "-wal"), error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-      found = {Finding::Unreadable, "its journal: " + error.message()};
-    } else {
-      found = examine_uri(file_uri(copy, "mode=ro"));
-    }
-  }
-  fs::remove_all(dir, error);
-  return found;
-}
-
-// Checks an existing file before anything writes to it; throws StoreError when it is not a
-// sound store of ours. The file, its journal and its shared-memory file stay byte for byte.
-void examine(const fs::path& path) {
-  std::error_code error;
-  Finding found{Finding::Unreadable, ""};
-  if (fs::exists(sibling(path, "-wal"), error) && fs::exists(sibling(path, "-shm"), error)) {
-    // The shared memory is only read; SQLite then takes the journal's index into its own heap.
-    found = examine_uri(file_uri(path, "mode=ro&readonly_shm=1"));
-  }
-  // A copy can be torn by a writer in another process: only a repeated finding counts.
-  for (int attempt = 0;
-       attempt < 3 && found.kind != Finding::Sound && found.kind != Finding::Refused; ++attempt)
-    found = examine_copy(path);
-  switch (found.kind) {
-    case Finding::Sound:
-      return;
-    case Finding::Refused:
-      refuse(path, found.what);
-    case Finding::Damaged:
-      refuse_damaged(path, found.what);
-    case Finding::Unreadable:
-      refuse(path, "cannot be read: " + found.what);
-  }
-}
-
 void sync_path(const fs::path& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return;
@@ -333,17 +155,15 @@ bool create_fresh(const fs::path& path, FileState state) {
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), error);
     if (error)
-      refuse(path, "cannot be created: its folder " + quoted(path.parent_path()) +
-                       " cannot be made (" + error.message() + ")");
+      refuse_store(path, "cannot be created: its folder " + quoted(path.parent_path()) +
+                             " cannot be made (" + error.message() + ")");
   }
   // A journal without its store would be read into the new one.
-  for (const char* suffix : {"-wal", "-journal"}) {
-    const fs::path journal = sibling(path, suffix);
-    if (fs::file_size(journal, error) > 0 && !error)
-      refuse(path, "cannot be created: the journal " + quoted(journal) +
-                       " of an earlier store is still there; move it away to start afresh");
-  }
-  const fs::path fresh = sibling(path, (".new-" + std::to_string(::getpid())).c_str());
+  const fs::path journal = companion_of(path, "-wal");
+  if (fs::file_size(journal, error) > 0 && !error)
+    refuse_store(path, "cannot be created: the journal " + quoted(journal) +
+                           " of an earlier store is still there; move it away to start afresh");
+  const fs::path fresh = companion_of(path, (".new-" + std::to_string(::getpid())).c_str());
   fs::remove(fresh, error);
   struct Cleanup {
     const fs::path& file;
@@ -358,17 +178,19 @@ bool create_fresh(const fs::path& path, FileState state) {
       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(fresh.c_str(), &db, flags, nullptr);
   if (rc == SQLITE_OK) {
+    // Marked for the write-ahead journal from the start, so that no connection to the store
+    // ever needs a rollback journal: one beside a store is then never ours.
     const std::string setup =
         "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = FULL; BEGIN; "
         "PRAGMA application_id = " +
         std::to_string(SqliteStore::kApplicationId) +
         "; PRAGMA user_version = " + std::to_string(SqliteStore::kSchemaVersion) + "; " +
-        kCreateSchema + "; COMMIT";
+        kCreateSchema + "; COMMIT; PRAGMA journal_mode = WAL";
     rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   }
   const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
   if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
-  if (rc != SQLITE_OK) refuse(path, "cannot be created: " + reason);
+  if (rc != SQLITE_OK) refuse_store(path, "cannot be created: " + reason);
   sync_path(fresh, O_RDONLY);
 
   if (state == FileState::Missing) {
@@ -376,15 +198,15 @@ bool create_fresh(const fs::path& path, FileState state) {
     if (::link(fresh.c_str(), path.c_str()) != 0) {
       if (errno == EEXIST) return false;
       if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-        refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+        refuse_store(path, std::string("cannot be created: ") + std::strerror(errno));
       if (fs::exists(path, error)) return false;
       if (::rename(fresh.c_str(), path.c_str()) != 0)
-        refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+        refuse_store(path, std::string("cannot be created: ") + std::strerror(errno));
     }
   } else {
     if (fs::file_size(path, error) != 0 || error) return false;
     if (::rename(fresh.c_str(), path.c_str()) != 0)
-      refuse(path, std::string("cannot be created: ") + std::strerror(errno));
+      refuse_store(path, std::string("cannot be created: ") + std::strerror(errno));
   }
   sync_path(path.has_parent_path() ? path.parent_path() : fs::path("."), O_RDONLY | O_DIRECTORY);
   return true;
@@ -418,12 +240,13 @@ SqliteStore::SqliteStore(fs::path path) : path_(std::move(path)) {
   // A creator killed after putting its store in place leaves a second name for it behind.
   remove_left_by_dead(path_.has_parent_path() ? path_.parent_path() : fs::path("."),
                       path_.filename().string() + ".new-");
+  check_companions(path_);
   FileState state = inspect(path_);
   if (state != FileState::Database && create_fresh(path_, state)) state = FileState::Database;
   // Whether this process made it or not, a store is checked before anything writes to it.
   if (state != FileState::Database) state = inspect(path_);
-  if (state != FileState::Database) refuse(path_, "cannot be created: it keeps disappearing");
-  examine(path_);
+  if (state != FileState::Database) refuse_store(path_, "cannot be created: it keeps disappearing");
+  check_contents(path_);
   try {
     open_main();
     check_ours();
@@ -466,7 +289,7 @@ void SqliteStore::open_main() {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) fail("cannot be opened");
   // SQLite quietly falls back to reading only when the file is write-protected.
-  if (sqlite3_db_readonly(db_, "main") == 1) refuse(path_, "cannot be written (read-only)");
+  if (sqlite3_db_readonly(db_, "main") == 1) refuse_store(path_, "cannot be written (read-only)");
   sqlite3_busy_handler(db_, wait_a_step<kBusyTimeoutMs, kBusyStepUs>, &busy_since_);
   // A refusal from here on must not copy the journal into the file on the way out.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -486,27 +309,36 @@ void SqliteStore::check_ours() {
     return value;
   };
   if (pragma("PRAGMA application_id") != kApplicationId)
-    refuse(path_, "is not a gearbots store: it is an SQLite database of another program");
+    refuse_foreign(path_, "is not a gearbots store: it is an SQLite database of another program");
   const std::int64_t version = pragma("PRAGMA user_version");
   if (version > kSchemaVersion)
-    refuse(path_, "was written by a newer gearbots (store version " + std::to_string(version) +
-                      ", this one reads " + std::to_string(kSchemaVersion) + ")");
-  if (version < 1) refuse(path_, "is not a gearbots store: it carries no store version");
+    refuse_store(path_, "was written by a newer gearbots (store version " +
+                            std::to_string(version) + ", this one reads " +
+                            std::to_string(kSchemaVersion) + ")");
+  if (version < 1) refuse_foreign(path_, "is not a gearbots store: it carries no store version");
   sqlite3_stmt* probe = nullptr;
   const int rc =
       sqlite3_prepare_v2(db_, "SELECT key, value FROM settings LIMIT 0", -1, &probe, nullptr);
   sqlite3_finalize(probe);
-  if (rc != SQLITE_OK) refuse(path_, "is not a gearbots store: it has no settings table");
+  if (rc != SQLITE_OK) refuse_foreign(path_, "is not a gearbots store: it has no settings table");
 
   // Only now that the file is known to be ours does anything change how it is written.
-  sqlite3_stmt* mode = nullptr;
-  std::string journal;
-  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &mode, nullptr) == SQLITE_OK &&
-      sqlite3_step(mode) == SQLITE_ROW)
-    journal = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-  sqlite3_finalize(mode);
-  if (journal.empty()) fail(failed_as("cannot be set up"));
-  if (journal != "wal") refuse(path_, "cannot use a write-ahead journal (got '" + journal + "')");
+  auto journal_mode = [&](const char* sql) {
+    sqlite3_stmt* mode = nullptr;
+    std::string answer;
+    if (sqlite3_prepare_v2(db_, sql, -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW)
+      answer = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+    sqlite3_finalize(mode);
+    if (answer.empty()) fail(failed_as("cannot be set up"));
+    return answer;
+  };
+  // A store made before stores were marked for the write-ahead journal at birth: marking it
+  // from the in-memory journal writes no rollback journal beside it.
+  if (journal_mode("PRAGMA journal_mode") != "wal") journal_mode("PRAGMA journal_mode = MEMORY");
+  const std::string journal = journal_mode("PRAGMA journal_mode = WAL");
+  if (journal != "wal")
+    refuse_store(path_, "cannot use a write-ahead journal (got '" + journal + "')");
   // In WAL mode NORMAL writes each commit to the journal file before returning, which a killed
   // process cannot undo; only a power cut can lose the latest commits (never corrupting).
   if (sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -535,10 +367,17 @@ void SqliteStore::start_checkpointer() {
   if (sqlite3_open_v2(path_.c_str(), &checkpoint_db_, flags, nullptr) != SQLITE_OK) {
     const std::string reason =
         checkpoint_db_ != nullptr ? sqlite3_errmsg(checkpoint_db_) : "out of memory";
-    refuse(path_, "cannot be opened for checkpoints: " + reason);
+    refuse_store(path_, "cannot be opened for checkpoints: " + reason);
   }
   sqlite3_wal_autocheckpoint(checkpoint_db_, 0);
-  checkpointer_ = std::thread([this] { checkpoint_loop(); });
+  try {
+    checkpointer_ = std::thread([this] { checkpoint_loop(); });
+  } catch (const std::system_error& e) {
+    // A process held to a limit on threads, say.
+    refuse_store(path_, std::string("cannot be opened: no thread could be started for its "
+                                    "checkpoints (") +
+                            e.what() + ")");
+  }
 }
 
 void SqliteStore::checkpoint_loop() {

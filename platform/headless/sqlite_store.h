@@ -42,8 +42,10 @@ class SqliteStore : public Store {
   // Opens the store at `path`, creating it and its folders when missing; a new store appears
   // complete or not at all. An empty file counts as a store whose creation was cut short and is
   // replaced by a new one. Throws StoreError for anything that is not a sound gearbots store
-  // (another program's file, a newer version's, a damaged one); such a file, its journal and
-  // its shared-memory file are left exactly as they were.
+  // (another program's file, a newer version's, a damaged one, one with a rollback journal or
+  // an odd file under its journal's names beside it); such a file, its journal and its
+  // shared-memory file are left exactly as they were. Also throws when no thread can be
+  // started for its checkpoints.
   explicit SqliteStore(std::filesystem::path path);
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;

@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -293,6 +296,52 @@ TEST(SqliteStore, FileCarriesItsMarkAndJournal) {
   sqlite3_close(db);
 }
 
+// Names of the files made in `dir` while `body` runs.
+std::set<std::string> files_made_in(const fs::path& dir, const std::function<void()>& body) {
+  std::set<std::string> made;
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0 || ::inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << "cannot watch " << dir;
+    return made;
+  }
+  body();
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) made.insert(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(fd);
+  return made;
+}
+
+// No connection to a store of ours ever makes a rollback journal, which is why one found
+// beside a store is refused: a new store, and one made before stores were marked for the
+// write-ahead journal at birth, are both opened and written without one.
+TEST(SqliteStore, MakesNoRollbackJournal) {
+  TempDir dir;
+  const fs::path fresh = dir / "fresh.db";
+  const fs::path older = dir / "older.db";
+  raw_exec(older, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                      "; PRAGMA user_version = 1; " +
+                      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+                      "NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT "
+                      "ROWID; INSERT INTO settings VALUES ('Score', 40)");
+  const auto made = files_made_in(dir.path(), [&] {
+    for (const fs::path& path : {fresh, older}) {
+      SqliteStore store(path);
+      store.set_int("Score", store.get_int("Score", 0) + 1);
+    }
+  });
+  for (const std::string& name : made) EXPECT_FALSE(name.ends_with("-journal")) << name;
+  EXPECT_TRUE(made.contains("fresh.db-wal"));  // the watch saw the files being made
+  EXPECT_EQ(SqliteStore(older).get_int("Score", 0), 41);
+  EXPECT_EQ(read_bytes(older).substr(18, 2), "\x02\x02");  // marked for the write-ahead journal
+}
+
 // Both ends close with the test, so a child waiting on one never outlives a failed parent.
 struct Pipe {
   int ends[2] = {-1, -1};
@@ -558,6 +607,10 @@ TEST(SqliteStore, RefusesFilesThatAreNotOursAndLeavesThemAlone) {
     const std::string error = open_error(path);
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(f.reason), std::string::npos) << error;
+    // Every refusal says how to start afresh, but that of a newer gearbots's store.
+    EXPECT_EQ(error.find("To start afresh, move or rename") == std::string::npos,
+              std::string(f.reason) == "newer")
+        << error;
     EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), listing_before);
   }
@@ -632,6 +685,20 @@ const Damage kDamage[] = {
                     "NULL, value INTEGER NOT NULL); INSERT INTO settings VALUES ('Score', 'lots')");
      },
      "not laid out as a store's"},
+    // Every read works; only the check's report, not its result code, tells of the damage.
+    {"a broken index",
+     [](const fs::path& p) {
+       make_store(p);
+       raw_exec(p, "CREATE INDEX by_value ON settings (value)");
+       const auto page = raw_query(p, "SELECT rootpage FROM sqlite_schema WHERE name = 'by_value'");
+       const auto size = raw_query(p, "PRAGMA page_size");
+       ASSERT_GT(page, 1);
+       // The count of scattered free bytes in the index page's header.
+       overwrite(p, static_cast<std::size_t>((page - 1) * size + 7), "\x30");
+       // The looks above left an empty journal behind.
+       for (const char* suffix : {"-wal", "-shm"}) fs::remove(p.string() + suffix);
+     },
+     "is damaged (Fragmentation of 0 bytes reported as 48 on page"},
 };
 
 TEST(SqliteStore, RefusesADamagedStoreAndNeverWritesIt) {
@@ -644,9 +711,7 @@ TEST(SqliteStore, RefusesADamagedStoreAndNeverWritesIt) {
     const std::string error = open_error(path);
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(d.reason), std::string::npos) << error;
-    if (std::string(d.reason) == "is damaged") {
-      EXPECT_NE(error.find("To start afresh, move or rename the file"), std::string::npos) << error;
-    }
+    EXPECT_NE(error.find("To start afresh, move or rename"), std::string::npos) << error;
     EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "files were added";
   }
@@ -875,6 +940,319 @@ TEST(SqliteStore, RefusesAnUnreadableFileWithTheSystemsReason) {
   EXPECT_NE(error->find("cannot be read: Permission denied"), std::string::npos) << *error;
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
+}
+
+// Another database's rollback journal, hot: its writer died in the middle of a change, and a
+// connection opening the file beside it would play the journal back into that file.
+std::string hot_journal_of_another_database(const fs::path& dir) {
+  const fs::path other = dir / "other.db";
+  sqlite3* db = nullptr;
+  if (sqlite3_open(other.c_str(), &db) != SQLITE_OK) return "";
+  sqlite3_exec(db,
+               "PRAGMA journal_mode = DELETE; CREATE TABLE scores (name TEXT, points INTEGER);"
+               " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+               " INSERT INTO scores SELECT 'player ' || i, i FROM n;"
+               " PRAGMA cache_size = 2; BEGIN; UPDATE scores SET points = points + 1",
+               nullptr, nullptr, nullptr);
+  // Still in the middle of its change: the journal holds the pages as they were.
+  const std::string journal = read_bytes(dir / "other.db-journal");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  fs::remove(other);
+  return journal;
+}
+
+// Whatever sits beside a store under the names SQLite gives its journals stays as it is, and
+// so does the store: the refusal names the odd file.
+TEST(SqliteStore, RefusesAStoreWithAnOddFileBesideItAndTouchesNothing) {
+  struct Case {
+    const char* name;
+    const char* suffix;
+    void (*make)(const fs::path& companion, const fs::path& outside);
+  };
+  const Case cases[] = {
+      {"a hot rollback journal of another database", "-journal",
+       [](const fs::path& c, const fs::path&) {
+         const std::string journal = hot_journal_of_another_database(c.parent_path());
+         ASSERT_GT(journal.size(), 512u);
+         write_bytes(c, journal);
+       }},
+      {"an empty rollback journal", "-journal",
+       [](const fs::path& c, const fs::path&) { write_bytes(c, ""); }},
+      {"a folder as rollback journal", "-journal",
+       [](const fs::path& c, const fs::path&) { fs::create_directory(c); }},
+      {"a folder as journal", "-wal",
+       [](const fs::path& c, const fs::path&) { fs::create_directory(c); }},
+      {"a folder as shared memory", "-shm",
+       [](const fs::path& c, const fs::path&) { fs::create_directory(c); }},
+      {"a link as journal", "-wal",
+       [](const fs::path& c, const fs::path& o) { fs::create_symlink(o, c); }},
+      {"a link as shared memory", "-shm",
+       [](const fs::path& c, const fs::path& o) { fs::create_symlink(o, c); }},
+      {"a second name of another file as journal", "-wal",
+       [](const fs::path& c, const fs::path& o) { fs::create_hard_link(o, c); }},
+      {"a pipe as journal", "-wal",
+       [](const fs::path& c, const fs::path&) { ASSERT_EQ(::mkfifo(c.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir / "store");
+    const fs::path path = dir / "store/settings.db";
+    const fs::path companion = dir / ("store/settings.db" + std::string(c.suffix));
+    const fs::path outside = dir / "notes.txt";
+    make_store(path);
+    write_bytes(outside, "the player's notes");
+    c.make(companion, outside);
+    const std::string before = read_bytes(path);
+    const auto kind_before = fs::symlink_status(companion).type();
+    const std::string companion_before =
+        fs::is_regular_file(fs::symlink_status(companion)) ? read_bytes(companion) : std::string();
+    const auto listing_before = std::distance(fs::directory_iterator(dir / "store"), {});
+
+    const std::string error = open_error(path);
+    EXPECT_NE(error.find("'" + path.string() + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find("'" + companion.string() + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find("move it away"), std::string::npos) << error;
+    EXPECT_TRUE(read_bytes(path) == before) << "the store changed";
+    EXPECT_EQ(fs::symlink_status(companion).type(), kind_before);
+    if (fs::is_regular_file(fs::symlink_status(companion))) {
+      EXPECT_TRUE(read_bytes(companion) == companion_before) << "the odd file changed";
+    }
+    EXPECT_EQ(read_bytes(outside), "the player's notes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "store"), {}), listing_before);
+  }
+}
+
+// A rollback journal where a new store would go is refused like a journal of our own kind.
+TEST(SqliteStore, ARollbackJournalWithNoStoreIsNotReadIntoANewOne) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  write_bytes(dir / "settings.db-journal", hot_journal_of_another_database(dir.path()));
+  const std::string error = open_error(path);
+  EXPECT_NE(error.find("move it away"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// Counts SQLite's own waits: the default file system with its sleep wrapped. The file
+// system's other methods read its own data, so the count lives outside it.
+class CountedSleeps {
+ public:
+  CountedSleeps() : vfs_(*sqlite3_vfs_find(nullptr)) {
+    base_ = sqlite3_vfs_find(nullptr);
+    sleeps_ = 0;
+    vfs_.zName = "gearbots-test-counted";
+    vfs_.xSleep = [](sqlite3_vfs*, int us) {
+      ++sleeps_;
+      return base_->xSleep(base_, us);
+    };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  CountedSleeps(const CountedSleeps&) = delete;
+  CountedSleeps& operator=(const CountedSleeps&) = delete;
+  ~CountedSleeps() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(base_, 1);
+  }
+  int sleeps() const { return sleeps_.load(); }
+
+ private:
+  static inline sqlite3_vfs* base_ = nullptr;
+  static inline std::atomic<int> sleeps_{0};
+  sqlite3_vfs vfs_;
+};
+
+// A journal cut back to its header while the shared memory still indexes its writes, as a
+// power cut or a restored backup leaves it: the store is the file alone, and the check at
+// opening must not wait on the shared memory's promise of writes that are gone.
+TEST(SqliteStore, AJournalShorterThanItsSharedMemorySaysOpensWithoutWaiting) {
+  TempDir dir;
+  const fs::path path = dir / "settings.db";
+  leave_journal(path, "UPDATE settings SET value = 1 WHERE key = 'Score'");
+  const fs::path wal = dir / "settings.db-wal";
+  ASSERT_GT(fs::file_size(wal), 32u);
+  ASSERT_TRUE(fs::exists(dir / "settings.db-shm"));
+  fs::resize_file(wal, 32);
+
+  CountedSleeps counted;
+  {
+    SqliteStore store(path);
+    EXPECT_EQ(store.get_int("Score", 0), 5000);  // the file's value: the cut writes are gone
+  }
+  // SQLite waits in steps that begin after five tries; the check must never get there.
+  EXPECT_LE(counted.sleeps(), 5);
+}
+
+// Runs `body` in a child that file permissions bind (under root, one that has become nobody)
+// and returns what it reports; nullopt when it cannot become nobody.
+std::optional<std::string> as_unprivileged(const std::function<std::string()>& body) {
+  Pipe report;
+  const pid_t child = ::fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
+    std::string text = "\x01";
+    if (!unbound) {
+      try {
+        text = body();
+      } catch (const std::exception& e) {
+        text = std::string("threw: ") + e.what();
+      }
+    }
+    ::_exit(::write(report.out(), text.data(), text.size()) >= 0 ? 0 : 1);
+  }
+  report.close_out();
+  std::string text;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::waitpid(child, nullptr, 0);
+  if (text == "\x01") return std::nullopt;
+  return text;
+}
+
+// What opening `path` reads for "Score", or why it was refused.
+std::string score_or_refusal(const fs::path& path) {
+  try {
+    return "Score " + std::to_string(SqliteStore(path).get_int("Score", -1));
+  } catch (const StoreError& e) {
+    return e.what();
+  }
+}
+
+// The check at opening needs no temporary folder: a sound store opens with none to be had,
+// closed cleanly or with its latest values only in its journal.
+TEST(SqliteStore, OpensWithoutATemporaryFolder) {
+  struct Layout {
+    const char* name;
+    void (*make)(const fs::path& path);
+    const char* expected;
+  };
+  const Layout layouts[] = {
+      {"closed cleanly", [](const fs::path& p) { make_store(p); }, "Score 5000"},
+      {"values only in the journal",
+       [](const fs::path& p) {
+         leave_journal(p, "UPDATE settings SET value = 7 WHERE key = 'Score'");
+         fs::remove(p.string() + "-shm");
+       },
+       "Score 7"},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    {
+      SCOPED_TRACE("a temporary folder nobody may write to");
+      TempDir dir;
+      fs::create_directory(dir / "tmp");
+      fs::create_directory(dir / "store");
+      const fs::path path = dir / "store/settings.db";
+      layout.make(path);
+      fs::permissions(dir / "tmp", kReadAndSearch);
+      fs::permissions(dir.path(), fs::perms::all);
+      fs::permissions(dir / "store", fs::perms::all);
+      for (const char* suffix : {"", "-wal"})
+        if (fs::exists(path.string() + suffix))
+          fs::permissions(path.string() + suffix, fs::perms::all);
+      const fs::path tmp = dir / "tmp";
+      const auto seen = as_unprivileged([&] {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        return score_or_refusal(path);
+      });
+      if (!seen) {
+        GTEST_SKIP() << "cannot run as a user that file permissions bind";
+      }
+      EXPECT_EQ(*seen, layout.expected);
+    }
+    {
+      SCOPED_TRACE("a full temporary folder");
+      TempDir dir;
+      fs::create_directory(dir / "tmp");
+      layout.make(dir / "settings.db");
+      const auto seen = on_small_file_system(dir / "tmp", [](const fs::path& tmp) -> std::string {
+        std::ofstream fill(tmp / "fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 1024 && fill.write(block.data(), block.size()); ++i) fill.flush();
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        return score_or_refusal(tmp.parent_path() / "settings.db");
+      });
+      if (!seen) GTEST_SKIP() << "this machine does not let a test mount a small file system";
+      EXPECT_EQ(*seen, layout.expected);
+    }
+  }
+}
+
+struct ShellRun {
+  int status = -1;
+  std::string output;
+};
+
+ShellRun run_shell(const std::string& command) {
+  ShellRun r;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    r.output.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+  return r;
+}
+
+// A process allowed no more threads than it has: the store's checkpointer cannot start, and
+// the program stops with the store's message rather than an abort.
+TEST(SqliteStore, ACheckpointerThatCannotStartIsAClearError) {
+  const char* bin = std::getenv("GEARBOTS_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "GEARBOTS_BIN is not set";
+  // Only a process of a user other than root is held to the limit on processes.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  write_bytes(dir / "a.play", "wait 1\n");
+  // A leak check at exit needs a thread of its own, which the limit forbids.
+  const std::string limited =
+      "ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1 -- setpriv --reuid=65534 --regid=65534 "
+      "--clear-groups -- '" +
+      std::string(bin) + "' run ";
+  const std::string script = " '" + (dir / "a.play").string() + "'";
+  // On the memory store the program needs no thread beyond its own.
+  const ShellRun bare = run_shell(limited + script);
+  if (bare.status != 0) GTEST_SKIP() << "cannot run the program as nobody: " << bare.output;
+
+  const fs::path path = dir / "settings.db";
+  const ShellRun run = run_shell(limited + "--store '" + path.string() + "'" + script);
+  if (run.status == 0) GTEST_SKIP() << "this machine did not hold the program to the limit";
+  EXPECT_EQ(run.status, 2) << run.output;
+  EXPECT_NE(run.output.find("gearbots: Store file '" + path.string() + "'"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
+}
+
+// Every way a write can fail leaves the key reading what the file still holds.
+TEST(SqliteStore, AWriteThatFailsLeavesTheOldValue) {
+  struct Case {
+    const char* what;
+    std::function<void(SqliteStore&)> write;
+  };
+  const Case cases[] = {
+      {"a write", [](SqliteStore& s) { s.set_int("Score", 1); }},
+      {"a removal", [](SqliteStore& s) { s.remove("Score"); }},
+      {"a wipe", [](SqliteStore& s) { s.delete_all(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path path = dir / "settings.db";
+    make_store(path);
+    SqliteStore store(path);
+    ASSERT_EQ(store.get_int("Score", 0), 5000);  // held in memory from here on
+    // Another program's rule that turns every change down.
+    for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+      raw_exec(path, std::string("CREATE TRIGGER no_") + when + " BEFORE " + when +
+                         " ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(c.write(store), StoreError);
+    EXPECT_EQ(store.get_int("Score", 0), 5000);
+    EXPECT_EQ(store.find("Level3"), 3);
+    EXPECT_EQ(raw_query(path, "SELECT value FROM settings WHERE key = 'Score'"), 5000);
+  }
 }
 
 class DefaultStorePath : public ::testing::Test {
