@@ -1,12 +1,18 @@
 #include "app/line_reader.h"
 
-#include <editline/readline.h>
-
+#include <histedit.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace gb {
 
@@ -79,26 +85,225 @@ std::optional<std::string> FileLineReader::next() {
 
 namespace {
 
+// Set by the resize signal, acted on between keys: resizing the editor allocates, which a
+// signal handler must never do.
+volatile std::sig_atomic_t g_resized = 0;
+// The terminal's own modes, put back if the console is ended while a line is being edited.
+termios g_cooked{};
+volatile std::sig_atomic_t g_have_cooked = 0;
+
+extern "C" void note_resize(int) {
+  g_resized = 1;
+}
+
+extern "C" void restore_and_end(int signal) {
+  if (g_have_cooked != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_cooked);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// Decodes UTF-8 a byte at a time; anything that is not UTF-8 becomes U+FFFD.
+class Utf8Decoder {
+ public:
+  // The code point, once `byte` completes one.
+  std::optional<char32_t> add(unsigned char byte) {
+    if (needed_ > 0 && (byte & 0xC0) == 0x80) {
+      point_ = (point_ << 6) | (byte & 0x3F);
+      if (--needed_ > 0) return std::nullopt;
+      return checked();
+    }
+    start(byte);
+    if (needed_ == 0) return point_;
+    return std::nullopt;
+  }
+  // True when `byte` cannot go on the sequence begun: the sequence is told as U+FFFD and the
+  // byte is to be given again.
+  bool cuts(unsigned char byte) {
+    if (needed_ == 0 || (byte & 0xC0) == 0x80) return false;
+    needed_ = 0;
+    return true;
+  }
+  static constexpr char32_t kReplacement = 0xFFFD;
+
+ private:
+  void start(unsigned char byte) {
+    length_ = byte < 0x80                   ? 1
+              : byte >= 0xC2 && byte < 0xE0 ? 2
+              : byte >= 0xE0 && byte < 0xF0 ? 3
+              : byte >= 0xF0 && byte < 0xF5 ? 4
+                                            : 0;
+    needed_ = length_ > 1 ? length_ - 1 : 0;
+    point_ = length_ == 0 ? kReplacement : length_ == 1 ? byte : byte & (0x7F >> length_);
+  }
+  // Overlong forms and surrogates are not characters.
+  char32_t checked() const {
+    const bool overlong = (length_ == 3 && point_ < 0x800) || (length_ == 4 && point_ < 0x10000);
+    const bool surrogate = point_ >= 0xD800 && point_ <= 0xDFFF;
+    return overlong || surrogate || point_ > 0x10FFFF ? kReplacement : point_;
+  }
+
+  int length_ = 0;
+  int needed_ = 0;
+  char32_t point_ = 0;
+};
+
+// The line editor, with its own command line, start-up file and count prefixes left out: a
+// console needs editing and history, and those features have been where its crashes were.
 class TerminalLineReader : public LineReader {
  public:
-  explicit TerminalLineReader(std::size_t max_bytes) : max_bytes_(max_bytes) { using_history(); }
-  ~TerminalLineReader() override { clear_history(); }
+  explicit TerminalLineReader(std::size_t max_bytes) : max_bytes_(max_bytes) {
+    // Wide characters are UTF-8 on the way in and out.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    watch_signals();
+    history_ = history_init();
+    HistEvent event{};
+    history(history_, &event, H_SETSIZE, 1000);
+    editor_ = el_init("gearbots", stdin, stdout, stderr);
+    if (editor_ == nullptr) {
+      history_end(history_);
+      restore_signals();
+      throw LineReadError("the terminal's line editor cannot start");
+    }
+    el_set(editor_, EL_CLIENTDATA, this);
+    el_set(editor_, EL_PROMPT, &prompt);
+    el_set(editor_, EL_EDITOR, "emacs");
+    el_set(editor_, EL_SIGNAL, 0);
+    el_set(editor_, EL_GETCFN, &read_key);
+    el_set(editor_, EL_HIST, history, history_);
+    // Keys stay keys: Ctrl-C and Ctrl-\ do not end the console from inside a line.
+    el_set(editor_, EL_SETTY, "-d", "-isig", nullptr);
+    bind_keys();
+  }
+  ~TerminalLineReader() override {
+    el_end(editor_);
+    history_end(history_);
+    restore_signals();
+  }
   TerminalLineReader(const TerminalLineReader&) = delete;
   TerminalLineReader& operator=(const TerminalLineReader&) = delete;
 
   std::optional<std::string> next() override {
-    char* raw = readline("> ");
-    if (raw == nullptr) return std::nullopt;
-    const bool too_long = std::strlen(raw) > max_bytes_;
-    std::string line(too_long ? "" : raw);
-    std::free(raw);
-    if (too_long) refuse_line(max_bytes_);
-    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    int count = 0;
+    const char* raw = el_gets(editor_, &count);
+    if (raw == nullptr || count <= 0) {
+      if (count < 0) throw LineReadError(std::strerror(errno));
+      return std::nullopt;
+    }
+    std::string line(raw, static_cast<std::size_t>(count));
+    if (line.ends_with('\n')) line.pop_back();
+    if (line.size() > max_bytes_) refuse_line(max_bytes_);
+    if (line.find_first_not_of(" \t") != std::string::npos) {
+      HistEvent event{};
+      history(history_, &event, H_ENTER, line.c_str());
+    }
     return line;
   }
 
  private:
+  static char* prompt(EditLine*) {
+    static char text[] = "> ";
+    return text;
+  }
+
+  static int read_key(EditLine* editor, wchar_t* key) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    return static_cast<TerminalLineReader*>(self)->key(key);
+  }
+
+  // 1 with the next key, 0 at the end of input, -1 when it cannot be read.
+  int key(wchar_t* key) {
+    for (;;) {
+      unsigned char byte = 0;
+      if (pending_) {
+        byte = *pending_;
+        pending_.reset();
+      } else if (const int got = next_byte(byte); got <= 0) {
+        return got;
+      }
+      if (decoder_.cuts(byte)) {
+        pending_ = byte;
+        *key = static_cast<wchar_t>(Utf8Decoder::kReplacement);
+        return 1;
+      }
+      if (const std::optional<char32_t> point = decoder_.add(byte)) {
+        *key = static_cast<wchar_t>(*point);
+        return 1;
+      }
+    }
+  }
+
+  int next_byte(unsigned char& byte) {
+    for (;;) {
+      if (g_resized != 0) {
+        g_resized = 0;
+        el_resize(editor_);
+        el_set(editor_, EL_REFRESH);
+      }
+      // The resize signal is let through only while waiting here.
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      if (::ppoll(&ready, 1, nullptr, &waiting_mask_) < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+      if (n == 1) return 1;
+      if (n == 0) return 0;
+      if (errno != EINTR && errno != EAGAIN) return -1;
+    }
+  }
+
+  // Every key the editor binds to its own command line or to count prefixes is taken away, and
+  // the upper half of Latin-1 (which the editor reads as Meta keys) types its characters.
+  void bind_keys() {
+    for (const char* key : {"\\ex", "\\eX", "\\e0", "\\e1", "\\e2", "\\e3", "\\e4", "\\e5", "\\e6",
+                            "\\e7", "\\e8", "\\e9"})
+      el_set(editor_, EL_BIND, "-r", key, nullptr);
+    // Wide: a narrow key text is read for escapes, and its bytes would not be these characters.
+    for (wchar_t c = 0x80; c <= 0xFF; ++c) {
+      const wchar_t key[] = {c, L'\0'};
+      el_wset(editor_, EL_BIND, key, L"ed-insert", nullptr);
+    }
+  }
+
+  void watch_signals() {
+    sigset_t resize;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize, &old_mask_);
+    waiting_mask_ = old_mask_;
+    sigdelset(&waiting_mask_, SIGWINCH);
+    struct sigaction on_resize {};
+    on_resize.sa_handler = note_resize;
+    sigemptyset(&on_resize.sa_mask);
+    sigaction(SIGWINCH, &on_resize, &old_resize_);
+    if (::tcgetattr(STDIN_FILENO, &g_cooked) == 0) g_have_cooked = 1;
+    struct sigaction on_end {};
+    on_end.sa_handler = restore_and_end;
+    sigemptyset(&on_end.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+      sigaction(kEndingSignals[i], &on_end, &old_ending_[i]);
+  }
+
+  void restore_signals() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+      sigaction(kEndingSignals[i], &old_ending_[i], nullptr);
+    g_have_cooked = 0;
+    sigaction(SIGWINCH, &old_resize_, nullptr);
+    sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
+
   std::size_t max_bytes_;
+  EditLine* editor_ = nullptr;
+  History* history_ = nullptr;
+  Utf8Decoder decoder_;
+  std::optional<unsigned char> pending_;  // a byte that ended a cut sequence, read again
+  sigset_t old_mask_{};
+  sigset_t waiting_mask_{};
+  struct sigaction old_resize_ {};
+  struct sigaction old_ending_[std::size(kEndingSignals)]{};
 };
 
 }  // namespace
