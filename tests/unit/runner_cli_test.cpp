@@ -100,6 +100,31 @@ TEST_F(RunnerCli, RunExitStatuses) {
       << fps.output;
 }
 
+// A duration runs ceil(D x fps) frames, D x fps computed as the exact product: 4.15 x 60 is
+// 249, though the double product lies just above it.
+TEST_F(RunnerCli, DurationsJustPastAFrameRunTheirExactFrames) {
+  struct Case {
+    const char* wait;
+    int fps;
+    int frames;
+  };
+  const Case cases[] = {{"4.15", 60, 249},   {"8.05", 60, 483}, {"4150ms", 60, 249},
+                        {"4.15", 30, 125},   {"0.05", 60, 3},   {"1.1", 60, 66},
+                        {"4.1501", 60, 250}, {"1ms", 60, 1},    {"0", 60, 0}};
+  for (const Case& c : cases) {
+    const Result r = gearbots(
+        "run --trace --fps " + std::to_string(c.fps) + " " +
+        script("d.play", std::string("wait ") + c.wait + "\nload LevelManager\nframes 1\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The load is asked in the frame after the wait and happens at that frame's end.
+    const std::string loaded = "[frame " + std::to_string(c.frames + 1) + " ";
+    EXPECT_NE(r.output.find(loaded), std::string::npos) << c.wait << ": " << r.output;
+    const std::size_t at = r.output.find("] scene LevelManager");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.rfind(loaded, at), r.output.rfind("[frame ", at)) << c.wait << r.output;
+  }
+}
+
 TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   const std::string pass = script("pass.play", "expect scene MainMenu\n");
   const auto content = dir / "content";
