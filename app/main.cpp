@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string_view>
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
     return parse_and_run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cerr << "gearbots: out of memory; stopped\n";
+    return kUsageError;
+  } catch (const std::exception& e) {
+    // What the system refuses (a thread, a file) under tight limits: told, never an abort.
+    std::cerr << "gearbots: stopped: " << e.what() << '\n';
     return kUsageError;
   }
 }

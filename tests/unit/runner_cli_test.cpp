@@ -213,10 +213,13 @@ TEST_F(RunnerCli, OutputThatCannotBeWrittenFailsTheCommand) {
 // A disk that fills part way cuts a file mid-line; the command says so instead of passing.
 // A small file system of its own, mounted where only this test sees it, is the full disk.
 TEST_F(RunnerCli, AFullDiskPartWayFailsTheCommand) {
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "this machine makes no private mount namespace (unshare -m needs root)";
   const auto small = dir / "small";
   std::filesystem::create_directories(small);
+  const std::string try_mount =
+      "unshare -m sh -c \"mount -t tmpfs -o size=4k tmpfs '" + small.string() + "'\" 2>/dev/null";
+  if (std::system(try_mount.c_str()) != 0)
+    GTEST_SKIP() << "this machine mounts no small file system in a private mount namespace "
+                    "(unshare -m and mount need root)";
   std::string input;
   for (int i = 0; i < 1000; ++i) input += "expect scene MainMenu\n";
   const std::string mount =
@@ -255,6 +258,12 @@ TEST_F(RunnerCli, RunningOutOfMemoryIsAClearError) {
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("gearbots: out of memory; stopped"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+  // Tighter still, the store's helper thread is refused before any allocation fails.
+  const Result tighter = gearbots("play --store '" + (dir / "s.db").string() + "'",
+                                  "expect scene MainMenu\nquit\n", "ulimit -v 14000;");
+  EXPECT_EQ(tighter.status, 2) << tighter.output;
+  EXPECT_EQ(tighter.output.rfind("gearbots: ", 0), 0u) << tighter.output;
+  EXPECT_EQ(tighter.output.find("terminate"), std::string::npos) << tighter.output;
 }
 
 // Output files are checked before anything runs: nothing is printed as passed, nothing is made.
