@@ -191,7 +191,8 @@ class TerminalLineReader : public LineReader {
       if (count < 0) throw LineReadError(std::strerror(errno));
       return std::nullopt;
     }
-    std::string line(raw, static_cast<std::size_t>(count));
+    // The count is of the wide line; a quoted Ctrl-@ ends the text before it.
+    std::string line(raw, ::strnlen(raw, static_cast<std::size_t>(count)));
     if (line.ends_with('\n')) line.pop_back();
     if (line.size() > max_bytes_) refuse_line(max_bytes_);
     if (line.find_first_not_of(" \t") != std::string::npos) {
