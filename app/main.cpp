@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -114,6 +117,12 @@ int parse_and_run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
+    // Help goes through the standard streams; it is checked as every other output.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::cerr << "gearbots: cannot write the standard output: " << std::strerror(errno) << '\n';
+      return kUsageError;
+    }
     return status == 0 ? 0 : kUsageError;
   }
   // A result printed to a full disk is no result: the status says the output was lost.

@@ -194,6 +194,7 @@ TEST_F(RunnerCli, OutputThatCannotBeWrittenFailsTheCommand) {
       {"play " + store, "/dev/full", lost},
       {"scene MainMenu", "/dev/full", lost},
       {"explore --steps 5", "/dev/full", lost},
+      {"run --help", "/dev/full", lost},
       {"play " + store + " --record /dev/full",
        {},
        "gearbots: cannot write the recording /dev/full: No space left on device; play stopped"},
