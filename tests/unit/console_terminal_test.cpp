@@ -174,7 +174,16 @@ TEST_F(ConsoleTerminal, KeysReachOnlyTheLine) {
        "error: unknown command 'x'\r\n"},
       // Latin-1's upper half is where the editor keeps its Meta bindings (o-slash is M-x).
       {"fl\xc3\xb8 1\r", "error: unknown command 'fl\xc3\xb8'"},
+      // Typed text is UTF-8: what is not (a cut sequence, an overlong form, a surrogate)
+      // is one replacement character each, and the bytes after it are kept.
       {"\xc3\x28 1\r", "error: unknown command '\xef\xbf\xbd('"},
+      {"\xe2\x82\xac\xf0\x9f\x98\x80 1\r", "error: unknown command '\xe2\x82\xac\xf0\x9f\x98\x80'"},
+      {"a\xe0\x80\xaf"
+       "b\xed\xa0\x80"
+       "c\xff 1\r",
+       "error: unknown command 'a\xef\xbf\xbd"
+       "b\xef\xbf\xbd"
+       "c\xef\xbf\xbd'"},
       {"\x03\x1c\x1a\x1b\x1b\x18\x18"
        "expect scene MainMenu\r",
        "ok\r\n"},
