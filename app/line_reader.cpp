@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 
 namespace gb {
@@ -103,51 +104,7 @@ extern "C" void restore_and_end(int signal) {
 }
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-// Decodes UTF-8 a byte at a time; anything that is not UTF-8 becomes U+FFFD.
-class Utf8Decoder {
- public:
-  // The code point, once `byte` completes one.
-  std::optional<char32_t> add(unsigned char byte) {
-    if (needed_ > 0 && (byte & 0xC0) == 0x80) {
-      point_ = (point_ << 6) | (byte & 0x3F);
-      if (--needed_ > 0) return std::nullopt;
-      return checked();
-    }
-    start(byte);
-    if (needed_ == 0) return point_;
-    return std::nullopt;
-  }
-  // True when `byte` cannot go on the sequence begun: the sequence is told as U+FFFD and the
-  // byte is to be given again.
-  bool cuts(unsigned char byte) {
-    if (needed_ == 0 || (byte & 0xC0) == 0x80) return false;
-    needed_ = 0;
-    return true;
-  }
-  static constexpr char32_t kReplacement = 0xFFFD;
-
- private:
-  void start(unsigned char byte) {
-    length_ = byte < 0x80                   ? 1
-              : byte >= 0xC2 && byte < 0xE0 ? 2
-              : byte >= 0xE0 && byte < 0xF0 ? 3
-              : byte >= 0xF0 && byte < 0xF5 ? 4
-                                            : 0;
-    needed_ = length_ > 1 ? length_ - 1 : 0;
-    point_ = length_ == 0 ? kReplacement : length_ == 1 ? byte : byte & (0x7F >> length_);
-  }
-  // Overlong forms and surrogates are not characters.
-  char32_t checked() const {
-    const bool overlong = (length_ == 3 && point_ < 0x800) || (length_ == 4 && point_ < 0x10000);
-    const bool surrogate = point_ >= 0xD800 && point_ <= 0xDFFF;
-    return overlong || surrogate || point_ > 0x10FFFF ? kReplacement : point_;
-  }
-
-  int length_ = 0;
-  int needed_ = 0;
-  char32_t point_ = 0;
-};
+constexpr wchar_t kReplacement = 0xFFFD;
 
 // The line editor, with its own command line, start-up file and count prefixes left out: a
 // console needs editing and history, and those features have been where its crashes were.
@@ -214,7 +171,8 @@ class TerminalLineReader : public LineReader {
     return static_cast<TerminalLineReader*>(self)->key(key);
   }
 
-  // 1 with the next key, 0 at the end of input, -1 when it cannot be read.
+  // 1 with the next key, 0 at the end of input, -1 when it cannot be read. Bytes that are not
+  // UTF-8 are U+FFFD, one for each ill-formed part.
   int key(wchar_t* key) {
     for (;;) {
       unsigned char byte = 0;
@@ -224,15 +182,22 @@ class TerminalLineReader : public LineReader {
       } else if (const int got = next_byte(byte); got <= 0) {
         return got;
       }
-      if (decoder_.cuts(byte)) {
-        pending_ = byte;
-        *key = static_cast<wchar_t>(Utf8Decoder::kReplacement);
-        return 1;
+      const char c = static_cast<char>(byte);
+      wchar_t point = 0;
+      const std::size_t n = std::mbrtowc(&point, &c, 1, &decoding_);
+      if (n == static_cast<std::size_t>(-2)) {
+        begun_ = true;
+        continue;
       }
-      if (const std::optional<char32_t> point = decoder_.add(byte)) {
-        *key = static_cast<wchar_t>(*point);
-        return 1;
+      if (n == static_cast<std::size_t>(-1)) {
+        decoding_ = {};
+        // The byte that broke a begun character may begin the next one.
+        if (begun_) pending_ = byte;
+        point = kReplacement;
       }
+      begun_ = false;
+      *key = point;
+      return 1;
     }
   }
 
@@ -299,8 +264,9 @@ class TerminalLineReader : public LineReader {
   std::size_t max_bytes_;
   EditLine* editor_ = nullptr;
   History* history_ = nullptr;
-  Utf8Decoder decoder_;
-  std::optional<unsigned char> pending_;  // a byte that ended a cut sequence, read again
+  std::mbstate_t decoding_{};
+  bool begun_ = false;                    // bytes of a character are waiting for its end
+  std::optional<unsigned char> pending_;  // a byte that broke a character, read again
   sigset_t old_mask_{};
   sigset_t waiting_mask_{};
   struct sigaction old_resize_ {};

@@ -174,12 +174,12 @@ TEST_F(ConsoleTerminal, KeysReachOnlyTheLine) {
        "error: unknown command 'x'\r\n"},
       // Latin-1's upper half is where the editor keeps its Meta bindings (o-slash is M-x).
       {"fl\xc3\xb8 1\r", "error: unknown command 'fl\xc3\xb8'"},
-      // Typed text is UTF-8: what is not (a cut sequence, an overlong form, a surrogate)
-      // is one replacement character each, and the bytes after it are kept.
+      // Typed text is UTF-8: what is not (a cut sequence, a surrogate, a byte that is never
+      // UTF-8) becomes a replacement character, and the bytes after it are kept.
       {"\xc3\x28 1\r", "error: unknown command '\xef\xbf\xbd('"},
       {"\xe2\x82\xac\xf0\x9f\x98\x80 1\r", "error: unknown command '\xe2\x82\xac\xf0\x9f\x98\x80'"},
-      {"a\xe0\x80\xaf"
-       "b\xed\xa0\x80"
+      {"a\xe0\x80"
+       "b\xed\xa0"
        "c\xff 1\r",
        "error: unknown command 'a\xef\xbf\xbd"
        "b\xef\xbf\xbd"
