@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/checked_output.h"
 #include "app/commands.h"
 #include "app/help.h"
 #include "app/output_paths.h"
@@ -90,7 +91,7 @@ void record_end_state(std::ostream& record, Session& session, const GameContent&
 void write_record(std::ostream* record, const std::string& line) {
   if (record == nullptr) return;
   *record << line << '\n';
-  record->flush();
+  flush_checked(*record);
 }
 
 void record_frames(std::ostream* record, std::uint64_t frames) {
@@ -145,6 +146,7 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
   if (record != nullptr) {
     *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
     record_store(*record, store, content);
+    flush_checked(*record);  // a file that takes nothing is found out before anything is played
   }
   Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
   int number = 0;
@@ -175,7 +177,7 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
   }
   if (record != nullptr) {
     record_end_state(*record, session, content);
-    record->flush();
+    flush_checked(*record);
   }
 }
 
@@ -213,6 +215,11 @@ int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, s
     return 2;
   } catch (const StoreError& e) {
     err << "gearbots: " << e.what() << '\n';
+    return 2;
+  } catch (const OutputLost& e) {
+    // Play stops: a recording with a hole in it would not replay the session.
+    err << "gearbots: cannot write the recording " << options.record->string() << ": " << e.what()
+        << "; play stopped\n";
     return 2;
   }
   return 0;

@@ -35,7 +35,8 @@ int play_standard_input(std::ostream& out, std::ostream& err, const PlayOptions&
 // Plays on an open store until `quit` or the end of input. Commands that change the world are
 // followed by one frame (and one more after a scene load, so the new scene has started), so
 // their effect shows in the state. `record` (if any) receives what every command did, as a
-// script that replays to the same state and ends with the checks of that state.
+// script that replays to the same state and ends with the checks of that state; a write to it
+// that fails throws OutputLost.
 void play_session(LineReader& lines, std::ostream& out, Store& store, const GameContent& content,
                   const PlayOptions& options, std::ostream* record);
 // The same, reading lines from a stream.

@@ -201,16 +201,45 @@ Error check_kind(std::string_view kind, const Word& w) {
 struct Attempt {
   std::optional<Args> args;
   Error error;  // set when the words have the pattern's shape but one does not fit
+  // Fixed words of the pattern that the line has: the error of the likeliest pattern is told.
+  std::size_t keywords = 0;
+  bool short_line = false;  // the line stops before the pattern does: its usage is told
+
+  bool told() const { return error.has_value() || short_line; }
+  bool likelier_than(const Attempt& other) const {
+    return told() && (!other.told() || keywords > other.keywords);
+  }
 };
 
+bool is_keyword(const Token& t, const Word& w) {
+  return !w.quoted && w.text == t.key;
+}
+
+// A line that stops early, after one of the pattern's fixed words, lacks a word of it.
+Attempt try_short_line(const std::vector<Token>& tokens, std::span<const Word> words) {
+  std::size_t keywords = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!tokens[i].kind.empty()) continue;
+    if (!is_keyword(tokens[i], words[i])) return {};
+    ++keywords;
+  }
+  if (keywords == 0 || words.empty()) return {};
+  return {std::nullopt, std::nullopt, keywords, true};
+}
+
 Attempt try_tokens(const std::vector<Token>& tokens, std::span<const Word> words) {
+  if (tokens.size() > words.size()) return try_short_line(tokens, words);
   if (tokens.size() != words.size()) return {};
-  for (std::size_t i = 0; i < tokens.size(); ++i)
-    if (tokens[i].kind.empty() && (words[i].quoted || words[i].text != tokens[i].key)) return {};
+  std::size_t keywords = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!tokens[i].kind.empty()) continue;
+    if (!is_keyword(tokens[i], words[i])) return {};
+    ++keywords;
+  }
   Args args;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind.empty()) continue;
-    if (Error e = check_kind(tokens[i].kind, words[i])) return {std::nullopt, e};
+    if (Error e = check_kind(tokens[i].kind, words[i])) return {std::nullopt, e, keywords};
     args.add(std::string(tokens[i].key), words[i]);
   }
   return {std::move(args), std::nullopt};
@@ -222,7 +251,7 @@ Attempt try_pattern(std::string_view pattern, std::span<const Word> words) {
   std::vector<std::size_t> optional;
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (elements[i].optional) optional.push_back(i);
-  Error first_error;
+  Attempt best;
   const std::size_t choices = std::size_t{1} << optional.size();
   for (std::size_t mask = choices; mask-- > 0;) {
     std::vector<Token> tokens;
@@ -233,9 +262,9 @@ Attempt try_pattern(std::string_view pattern, std::span<const Word> words) {
     }
     Attempt a = try_tokens(tokens, words);
     if (a.args) return a;
-    if (a.error && !first_error) first_error = a.error;
+    if (a.likelier_than(best)) best = std::move(a);
   }
-  return {std::nullopt, first_error};
+  return best;
 }
 
 // --- Whole-form checks ---
@@ -441,7 +470,7 @@ const Form* find_form(const std::vector<Form>& forms, std::span<const Word> word
 }
 
 Args match_form(const Form& form, std::span<const Word> words) {
-  Error first_error;
+  Attempt best;
   for (std::string_view pattern : form.patterns) {
     Attempt a = try_pattern(pattern, words);
     if (a.args) {
@@ -449,9 +478,9 @@ Args match_form(const Form& form, std::span<const Word> words) {
         if (Error e = form.check(*a.args)) throw SyntaxError(*e);
       return std::move(*a.args);
     }
-    if (a.error && !first_error) first_error = a.error;
+    if (a.likelier_than(best)) best = std::move(a);
   }
-  throw SyntaxError(first_error ? *first_error : usage(form));
+  throw SyntaxError(best.error ? *best.error : usage(form));
 }
 
 std::string usage(const Form& form, std::string_view prefix, std::string_view suffix) {

@@ -2,9 +2,15 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string_view>
 
+#include "app/checked_output.h"
 #include "app/console.h"
 #include "app/explorer.h"
 #include "app/runner.h"
@@ -60,7 +66,15 @@ void add_explore(CLI::App& app, Arguments& a) {
   CLI::App* explore = app.add_subcommand(
       "explore", "Play at random, checking the game's invariants after every step");
   explore->add_option("--seed", a.explore.seed, "Seed of the explorer's choices (default 0)");
-  explore->add_option("--steps", a.explore.steps, "Steps in all (default 10000)");
+  // The unsigned parse would take -1 as the largest count and never stop.
+  const CLI::Validator not_negative(
+      [](const std::string& s) {
+        return s.starts_with('-') ? std::string("a count of steps cannot be negative")
+                                  : std::string();
+      },
+      "COUNT");
+  explore->add_option("--steps", a.explore.steps, "Steps in all (default 10000)")
+      ->check(not_negative);
   explore->add_option("--minutes", a.explore.minutes, "Stop after this much real time")
       ->check(CLI::NonNegativeNumber);
   explore
@@ -69,9 +83,18 @@ void add_explore(CLI::App& app, Arguments& a) {
       ->type_name("FILE");
 }
 
-}  // namespace
+int run_subcommand(const CLI::App& app, Arguments& a, std::ostream& out) {
+  if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, out, std::cerr);
+  if (app.got_subcommand("play")) {
+    a.play.terminal = isatty(STDIN_FILENO) != 0;
+    return gb::play_standard_input(out, std::cerr, a.play);
+  }
+  if (app.got_subcommand("explore"))
+    return gb::run_explore(a.explore, a.explore_out, out, std::cerr);
+  return gb::print_scene(a.scene, out, std::cerr);
+}
 
-int main(int argc, char** argv) {
+int parse_and_run(int argc, char** argv) {
   // A mistyped subcommand is named, with the ones there are.
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view first = argv[1];
@@ -94,14 +117,37 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
+    // Help goes through the standard streams; it is checked as every other output.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::cerr << "gearbots: cannot write the standard output: " << std::strerror(errno) << '\n';
+      return kUsageError;
+    }
     return status == 0 ? 0 : kUsageError;
   }
-  if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, std::cout, std::cerr);
-  if (app.got_subcommand("play")) {
-    a.play.terminal = isatty(STDIN_FILENO) != 0;
-    return gb::play_standard_input(std::cout, std::cerr, a.play);
+  // A result printed to a full disk is no result: the status says the output was lost.
+  gb::CheckedOutput buffer(STDOUT_FILENO, isatty(STDOUT_FILENO) != 0);
+  std::ostream out(&buffer);
+  const int status = run_subcommand(app, a, out);
+  out.flush();
+  if (buffer.error() != 0) {
+    std::cerr << "gearbots: " << buffer.problem("the standard output") << '\n';
+    return kUsageError;
   }
-  if (app.got_subcommand("explore"))
-    return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);
-  return gb::print_scene(a.scene, std::cout, std::cerr);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return parse_and_run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "gearbots: out of memory; stopped\n";
+    return kUsageError;
+  } catch (const std::exception& e) {
+    // What the system refuses (a thread, a file) under tight limits: told, never an abort.
+    std::cerr << "gearbots: stopped: " << e.what() << '\n';
+    return kUsageError;
+  }
 }

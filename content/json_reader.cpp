@@ -6,9 +6,78 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace gb {
+
+namespace {
+
+// Follows the parse to refuse a key given twice in one object: the library would keep the
+// last value silently, and a first value of the wrong type would never be checked.
+class DuplicateKeys {
+ public:
+  explicit DuplicateKeys(std::string file) : file_(std::move(file)) {}
+
+  bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        open_.push_back({event == Event::object_start, {}, {}, 0});
+        break;
+      case Event::key:
+        key(parsed.get<std::string>());
+        break;
+      case Event::object_end:
+      case Event::array_end:
+        open_.pop_back();
+        ended_value();
+        break;
+      case Event::value:
+        ended_value();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Open {
+    bool object;
+    std::set<std::string> keys;
+    std::string key;  // of the member being read
+    std::size_t index;
+  };
+
+  void key(const std::string& k) {
+    Open& top = open_.back();
+    if (!top.keys.insert(k).second)
+      throw ContentError(file_ + ": " + path(k) + ": the key is given twice");
+    top.key = k;
+  }
+
+  void ended_value() {
+    if (!open_.empty() && !open_.back().object) ++open_.back().index;
+  }
+
+  // The path of the member `k` of the innermost object, as fields are named elsewhere.
+  std::string path(const std::string& k) const {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+      const Open& o = open_[i];
+      if (o.object)
+        out += (out.empty() ? "" : ".") + o.key;
+      else
+        out += "[" + std::to_string(o.index) + "]";
+    }
+    return out.empty() ? k : out + "." + k;
+  }
+
+  std::string file_;
+  std::vector<Open> open_;
+};
+
+}  // namespace
 
 JsonField JsonField::parse_file(const std::filesystem::path& file) {
   std::error_code error;
@@ -22,7 +91,7 @@ JsonField JsonField::parse_file(const std::filesystem::path& file) {
   auto root = std::make_shared<nlohmann::json>();
   try {
     // The whole file is one value: text after it is an error too.
-    *root = nlohmann::json::parse(text.str());
+    *root = nlohmann::json::parse(text.str(), DuplicateKeys(file.string()));
   } catch (const nlohmann::json::exception& e) {
     throw ContentError(file.string() + ": not valid JSON: " + e.what());
   }

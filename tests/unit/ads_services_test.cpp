@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "ads/AdsManager.h"
+#include "app/commands.h"
 #include "app/game_process.h"
+#include "app/script.h"
+#include "app/session.h"
 #include "content/json_reader.h"
 #include "platform/dispatch.h"
 #include "platform/headless/memory_store.h"
@@ -171,6 +175,48 @@ TEST(Dispatcher, DeliversInDueOrderAndLaterPostsNextTime) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
   d.run_due(1.99);
   EXPECT_EQ(d.pending(), 1u);
+}
+
+// `expect banner ... hidden` means none of that size on screen: an older view still showing
+// (kept, or dropped without being destroyed) fails it, though the newest view is hidden.
+TEST(AdsBanners, HiddenHoldsOnlyWithNoOlderViewOnScreen) {
+  MemoryStore store;
+  std::ostringstream out;
+  Session session(store, shipped(), out, {});
+  const auto check = [&session](const std::string& line) {
+    const std::optional<Command> c = parse_line(line, 1);
+    return c ? execute(session, *c) : Outcome{false, false, "no command"};
+  };
+  ASSERT_TRUE(check("load AdTest").ok);
+  ASSERT_TRUE(check("frames 2").ok);
+  ASSERT_TRUE(check("expect banner small hidden").ok) << check("expect banner small hidden").got;
+  HeadlessAdSdk& sdk = session.process().ad_sdk();
+  std::unique_ptr<BannerView> older = sdk.create_banner("older", AdSize::banner(), AdPosition::Top);
+  older->show();
+  const std::unique_ptr<BannerView> newest =
+      sdk.create_banner("newest", AdSize::banner(), AdPosition::Bottom);
+  struct Case {
+    const char* line;
+    bool held;
+  };
+  const Case with_older[] = {{"expect banner small hidden", false},
+                             {"expect banner small hidden bottom", false},
+                             {"expect banner small shown", false},
+                             {"expect banner medium hidden", true}};
+  for (const Case& c : with_older) {
+    const Outcome o = check(c.line);
+    EXPECT_EQ(o.ok, c.held) << c.line << ": " << o.got;
+    if (!o.ok && std::string(c.line).ends_with("hidden")) {
+      EXPECT_EQ(o.got, "small banner hidden bottom, not loaded, and an older view on screen");
+    }
+  }
+  older->hide();
+  EXPECT_TRUE(check("expect banner small hidden bottom").ok);
+  older->show();
+  older.reset();  // dropped without being destroyed: it stays on screen with nothing to hide it
+  const Outcome orphaned = check("expect banner small hidden");
+  EXPECT_FALSE(orphaned.ok);
+  EXPECT_NE(orphaned.got.find("and an older view on screen"), std::string::npos) << orphaned.got;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
+#include "content/ads_content.h"
 #include "content/game_content.h"
 #include "content/json_reader.h"
 #include "core/coins.h"
@@ -79,6 +81,86 @@ TEST_F(ContentFile, ErrorsNameFileFieldAndExpectation) {
   EXPECT_NE(
       error_of(R"({"missions": [)" + bad + "]}").find("missions[0].briefing: expected a text"),
       std::string::npos);
+}
+
+// The library keeps the last of two values of a key: the first would never be checked.
+TEST_F(ContentFile, AKeyGivenTwiceIsRefusedWithItsPath) {
+  struct Case {
+    std::string json;
+    std::string expected_tail;
+  };
+  const Case cases[] = {
+      {R"({"missions": [], "missions": []})", "missions.json: missions: the key is given twice"},
+      {R"({"missions": [{"briefing": 7, "briefing": "b"}]})",
+       "missions.json: missions[0].briefing: the key is given twice"},
+      {R"({"missions": [{}, {"a": {"b": 1, "c": [1, {"d": 1, "d": 2}]}}]})",
+       "missions.json: missions[1].a.c[1].d: the key is given twice"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = error_of(c.json);
+    EXPECT_NE(error.find(c.expected_tail), std::string::npos) << c.json << ": " << error;
+  }
+  // One name in sibling objects, or as a value, is no duplicate.
+  EXPECT_EQ(error_of(R"({"missions": [{"a": "a"}, {"a": {"a": 1}}], "b": "missions"})")
+                .find("given twice"),
+            std::string::npos);
+}
+
+// The shipped ads file with one change made to it.
+std::string ads_error(void (*change)(nlohmann::json&), AdsContent* loaded = nullptr) {
+  std::ifstream in(content_dir() / "ads.json");
+  nlohmann::json ads = nlohmann::json::parse(in);
+  change(ads);
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("gearbots-ads-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << ads.dump();
+  try {
+    const AdsContent content = load_ads(file);
+    if (loaded != nullptr) *loaded = content;
+  } catch (const ContentError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(AdsContentFile, SlotListsNeedThreeUnitsAndTestModeDefaultsOn) {
+  EXPECT_NE(ads_error([](nlohmann::json& a) {
+              a["ads_manager"]["AndroidAdIds"]["AD_REWARDED_AD_ID"].erase(2);
+            })
+                .find("ads_manager.AndroidAdIds.AD_REWARDED_AD_ID: expected a list of at least 3 "
+                      "ad units"),
+            std::string::npos);
+  EXPECT_NE(ads_error([](nlohmann::json& a) {
+              a["app_open"]["_testAdUnit"] = {"only-one"};
+            }).find("app_open._testAdUnit: expected a list of at least 3 ad units"),
+            std::string::npos);
+  AdsContent absent;
+  EXPECT_EQ(ads_error([](nlohmann::json& a) { a["second_network"].erase("_testMode"); }, &absent),
+            "no error");
+  EXPECT_TRUE(absent.second_test_mode);
+  AdsContent off;
+  EXPECT_EQ(ads_error([](nlohmann::json& a) { a["second_network"]["_testMode"] = false; }, &off),
+            "no error");
+  EXPECT_FALSE(off.second_test_mode);
+}
+
+TEST_F(ContentFile, ABottleTwiceOrAMissionPastTwentyIsRefused) {
+  std::ifstream in(content_dir() / "missions.json");
+  const nlohmann::json shipped = nlohmann::json::parse(in);
+  nlohmann::json more = shipped;
+  more["missions"].push_back(more["missions"][0]);
+  EXPECT_NE(error_of(more.dump()).find("missions: expected an array of 20 missions"),
+            std::string::npos);
+  nlohmann::json bottles = shipped;
+  nlohmann::json& pickups = bottles["missions"][0]["pickups"];
+  pickups = nlohmann::json::array();
+  pickups.push_back({{"kind", "bottle_2"}, {"position", {0, 0, 0}}});
+  pickups.push_back({{"kind", "bottle_2"}, {"position", {1, 0, 1}}});
+  EXPECT_NE(error_of(bottles.dump())
+                .find("missions[0].pickups[1].kind: expected a kind that this mission has not "
+                      "used yet"),
+            std::string::npos)
+      << error_of(bottles.dump());
 }
 
 TEST_F(ContentFile, AFolderOrAHugeIntegerIsAContentError) {

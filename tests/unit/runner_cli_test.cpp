@@ -22,9 +22,10 @@ std::filesystem::path temp_dir() {
 }
 
 // `environment` (already quoted) is put before the command; `input_file`, when given, is read
-// in place of `input`.
+// in place of `input`; `output_file`, when given, takes the standard output alone.
 Result gearbots(const std::string& arguments, const std::string& input = "",
-                const std::string& environment = "", const std::filesystem::path& input_file = {}) {
+                const std::string& environment = "", const std::filesystem::path& input_file = {},
+                const std::filesystem::path& output_file = {}) {
   const char* bin = std::getenv("GEARBOTS_BIN");
   if (bin == nullptr) return {};
   auto in_file = input_file;
@@ -33,7 +34,8 @@ Result gearbots(const std::string& arguments, const std::string& input = "",
     std::ofstream(in_file) << input;
   }
   const std::string command = environment + " '" + std::string(bin) + "' " + arguments + " < '" +
-                              in_file.string() + "' 2>&1";
+                              in_file.string() + "' 2>&1" +
+                              (output_file.empty() ? "" : " >'" + output_file.string() + "'");
   Result r;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
@@ -98,6 +100,31 @@ TEST_F(RunnerCli, RunExitStatuses) {
       << fps.output;
 }
 
+// A duration runs ceil(D x fps) frames, D x fps computed as the exact product: 4.15 x 60 is
+// 249, though the double product lies just above it.
+TEST_F(RunnerCli, DurationsJustPastAFrameRunTheirExactFrames) {
+  struct Case {
+    const char* wait;
+    int fps;
+    int frames;
+  };
+  const Case cases[] = {{"4.15", 60, 249},   {"8.05", 60, 483}, {"4150ms", 60, 249},
+                        {"4.15", 30, 125},   {"0.05", 60, 3},   {"1.1", 60, 66},
+                        {"4.1501", 60, 250}, {"1ms", 60, 1},    {"0", 60, 0}};
+  for (const Case& c : cases) {
+    const Result r = gearbots(
+        "run --trace --fps " + std::to_string(c.fps) + " " +
+        script("d.play", std::string("wait ") + c.wait + "\nload LevelManager\nframes 1\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The load is asked in the frame after the wait and happens at that frame's end.
+    const std::string loaded = "[frame " + std::to_string(c.frames + 1) + " ";
+    EXPECT_NE(r.output.find(loaded), std::string::npos) << c.wait << ": " << r.output;
+    const std::size_t at = r.output.find("] scene LevelManager");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.rfind(loaded, at), r.output.rfind("[frame ", at)) << c.wait << r.output;
+  }
+}
+
 TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   const std::string pass = script("pass.play", "expect scene MainMenu\n");
   const auto content = dir / "content";
@@ -143,6 +170,101 @@ TEST_F(RunnerCli, ExploreReportsItsSteps) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.rfind("explored 50 steps in 1 runs (", 0), 0u) << r.output;
   EXPECT_EQ(gearbots("explore --minutes -1").status, 2);
+  // An unsigned count would take -1 as the largest one and never end: the time-out bounds that.
+  const Result negative = gearbots("explore --steps -1", "", "timeout 60");
+  EXPECT_EQ(negative.status, 2);
+  EXPECT_NE(negative.output.find("--steps: a count of steps cannot be negative"), std::string::npos)
+      << negative.output;
+  EXPECT_EQ(negative.output.find("explored"), std::string::npos) << negative.output;
+}
+
+// What a command writes and loses is a failure of the command, named with the system's reason.
+TEST_F(RunnerCli, OutputThatCannotBeWrittenFailsTheCommand) {
+  const std::string store = "--store '" + (dir / "s.db").string() + "'";
+  const std::string pass = script("pass.play", "expect scene MainMenu\n");
+  const std::string lost = "gearbots: cannot write the standard output: No space left on device";
+  struct Case {
+    std::string arguments;
+    std::filesystem::path output;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"run --trace " + pass, "/dev/full", lost},
+      {"run " + pass, "/dev/full", lost},
+      {"play " + store, "/dev/full", lost},
+      {"scene MainMenu", "/dev/full", lost},
+      {"explore --steps 5", "/dev/full", lost},
+      {"run --help", "/dev/full", lost},
+      {"play " + store + " --record /dev/full",
+       {},
+       "gearbots: cannot write the recording /dev/full: No space left on device; play stopped"},
+      {"run --junit /dev/full " + pass, {}, "gearbots: cannot write /dev/full"},
+  };
+  for (const Case& c : cases) {
+    const Result r = gearbots(c.arguments, "expect scene MainMenu\nquit\n", "", {}, c.output);
+    EXPECT_EQ(r.status, 2) << c.arguments << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << ": " << r.output;
+  }
+  // A recording that takes nothing is found out before any command runs.
+  const Result record =
+      gearbots("play " + store + " --record /dev/full", "expect scene MainMenu\n");
+  EXPECT_EQ(record.output.find("ok"), std::string::npos) << record.output;
+}
+
+// A disk that fills part way cuts a file mid-line; the command says so instead of passing.
+// A small file system of its own, mounted where only this test sees it, is the full disk.
+TEST_F(RunnerCli, AFullDiskPartWayFailsTheCommand) {
+  const auto small = dir / "small";
+  std::filesystem::create_directories(small);
+  const std::string try_mount =
+      "unshare -m sh -c \"mount -t tmpfs -o size=4k tmpfs '" + small.string() + "'\" 2>/dev/null";
+  if (std::system(try_mount.c_str()) != 0)
+    GTEST_SKIP() << "this machine mounts no small file system in a private mount namespace "
+                    "(unshare -m and mount need root)";
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input += "expect scene MainMenu\n";
+  const std::string mount =
+      "unshare -m sh -c \"mount -t tmpfs -o size=4k tmpfs '" + small.string() + "' && exec";
+  const Result record = gearbots("play --store '" + (dir / "s.db").string() + "' --record '" +
+                                     (small / "rec.play").string() + "' >/dev/null\"",
+                                 input, mount);
+  EXPECT_EQ(record.status, 2) << record.output;
+  EXPECT_NE(
+      record.output.find("gearbots: cannot write the recording " + (small / "rec.play").string() +
+                         ": No space left on device; play stopped"),
+      std::string::npos)
+      << record.output;
+
+  const Result trace = gearbots(
+      "run --trace " + script("long.play", input) + " >'" + (small / "out.txt").string() + "'\"",
+      "", mount);
+  EXPECT_EQ(trace.status, 2) << trace.output;
+  EXPECT_NE(
+      trace.output.find("gearbots: cannot write the standard output: No space left on device"),
+      std::string::npos)
+      << trace.output;
+}
+
+// Memory that runs out is told and exits as any other run that cannot go on, not as a crash.
+TEST_F(RunnerCli, RunningOutOfMemoryIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#endif
+#endif
+  const Result r = gearbots("play --store '" + (dir / "s.db").string() + "'",
+                            "expect scene MainMenu\nquit\n", "ulimit -v 20000;");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("gearbots: out of memory; stopped"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+  // Tighter still, the store's helper thread is refused before any allocation fails.
+  const Result tighter = gearbots("play --store '" + (dir / "s.db").string() + "'",
+                                  "expect scene MainMenu\nquit\n", "ulimit -v 14000;");
+  EXPECT_EQ(tighter.status, 2) << tighter.output;
+  EXPECT_EQ(tighter.output.rfind("gearbots: ", 0), 0u) << tighter.output;
+  EXPECT_EQ(tighter.output.find("terminate"), std::string::npos) << tighter.output;
 }
 
 // Output files are checked before anything runs: nothing is printed as passed, nothing is made.

@@ -143,6 +143,23 @@ TEST(RunnerPlay, TheStateAfterALoadShowsTheStartedScene) {
   EXPECT_NE(out.str().find("text Canvas/TotalCoins \"1500\"\n"), std::string::npos) << out.str();
 }
 
+// A tap whose frame loads a scene is followed by the frame that starts it: the state printed is
+// the started loading screen's (its banner is shown by its start), and the recording holds that
+// frame, so the replay reaches the same state.
+TEST(RunnerPlay, TheStateAfterATapThatLoadsShowsTheStartedScene) {
+  MemoryStore store;
+  std::istringstream in("tap Handle.play\n");
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+  const std::string started = replayed_state("tap Handle.play\nframes 1\n");
+  EXPECT_NE(started, replayed_state("tap Handle.play\n"));
+  EXPECT_EQ(started.rfind("scene Loading_Char\n", 0), 0u) << started;
+  EXPECT_NE(started.find("banner medium shown bottom-left\n"), std::string::npos) << started;
+  EXPECT_NE(out.str().find(started), std::string::npos) << out.str();
+  EXPECT_NE(record.str().find("tap Handle.play\nframes 1\n# The state"), std::string::npos)
+      << record.str();
+}
+
 // The console's own commands come from the grammar and the game; none is recorded.
 TEST(RunnerPlay, HelpControlsAndValuesAreTheConsolesOwn) {
   MemoryStore store;

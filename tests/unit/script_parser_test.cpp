@@ -210,6 +210,21 @@ TEST(ScriptParser, MalformedLines) {
   for (const Case& c : cases) EXPECT_EQ(parse_error(c.line), c.message) << c.line;
 }
 
+// A unit name fits the slot kinds' pattern too: the pattern whose fixed words the line has
+// says what is wrong, and a line cut short gets the usage rather than a word blamed.
+TEST(ScriptParser, AdsLinesBlameTheWrongWord) {
+  EXPECT_EQ(parse_error("ads all latency 1001h"), "'1001h' is longer than 1000h");
+  EXPECT_EQ(parse_error("ads all latency soon"),
+            "'soon' is not a duration (seconds, or a number with ms, s, m or h)");
+  EXPECT_EQ(parse_error("ads rewarded 4 latency 1s"), "'4' is not one of 1, 2 or 3");
+  for (const char* cut : {"ads all error", "ads interstitial 1 error", "ads all latency"}) {
+    const std::string message = parse_error(cut);
+    EXPECT_EQ(message.rfind("usage: ads auto on|off; ", 0), 0u) << cut << ": " << message;
+    EXPECT_NE(message.find("ads UNIT error TEXT"), std::string::npos) << message;
+  }
+  EXPECT_EQ(parse_error("ads all sometimes"), "'sometimes' is not fill or nofill");
+}
+
 TEST(ScriptParser, NetworkAndDeviceCommands) {
   struct Case {
     const char* line;
