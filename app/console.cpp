@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/help.h"
 #include "app/output_paths.h"
+#include "app/recorder.h"
 #include "app/runner.h"
 #include "app/screen_state.h"
 #include "app/stored_keys.h"
@@ -63,40 +64,6 @@ bool is_quit(const SplitLine& split) {
   return split.words.size() == 1 && !split.words[0].quoted && split.words[0].text == "quit";
 }
 
-// The replay starts from the store as this session found it.
-void record_store(std::ostream& record, Store& store, const GameContent& content) {
-  record << "wipe stored\n";
-  for (const std::string& key : progress_keys(content))
-    if (std::optional<std::int32_t> v = store.find(key))
-      record << "set stored " << script_word(key) << ' ' << *v << '\n';
-}
-
-// The checks of the state the session reached: a recording is a regression test.
-void record_end_state(std::ostream& record, Session& session, const GameContent& content) {
-  record << "# The state the session reached.\n";
-  if (session.started()) {
-    Engine& e = session.engine();
-    record << "expect scene " << script_word(e.active_scene()) << '\n';
-    for (const Object* o : e.objects())
-      if (!o->removed() && o->active_in_hierarchy() && is_screen_or_panel(*o))
-        record << "expect shown " << script_word(o->path()) << '\n';
-    if (session.has_quit()) record << "expect quit\n";
-  }
-  for (const std::string& key : progress_keys(content))
-    if (std::optional<std::int32_t> v = session.store().find(key))
-      record << "expect stored " << script_word(key) << ' ' << *v << '\n';
-}
-
-void write_record(std::ostream* record, const std::string& line) {
-  if (record == nullptr) return;
-  *record << line << '\n';
-  record->flush();
-}
-
-void record_frames(std::ostream* record, std::uint64_t frames) {
-  if (frames > 0) write_record(record, "frames " + std::to_string(frames));
-}
-
 bool loaded_a_scene_last_frame(Session& session) {
   const std::uint64_t frame = session.engine().frame_count();
   for (auto it = session.lines().rbegin(); it != session.lines().rend() && it->frame == frame; ++it)
@@ -105,24 +72,19 @@ bool loaded_a_scene_last_frame(Session& session) {
 }
 
 // Runs one typed command and records what it did to the world.
-void run_typed(Session& session, const Command& c, std::ostream& out, std::ostream* record) {
+void run_typed(Session& session, const Command& c, std::ostream& out, Recorder* record) {
   const std::uint64_t before = session.frames_run();
   const Outcome o = execute(session, c);
   const std::uint64_t ran = session.frames_run() - before;
+  if (record != nullptr) record->command(c, o, ran);
   if (!o.ok) {
     out << "FAIL: got " << o.got << '\n';
-    // The frames it ran stay in the replay: a `wait until` that ran out still took its time.
-    write_record(record, "# failed: " + c.text);
-    record_frames(record, ran);
     return;
   }
   if (o.refused) {
     out << "refused: no control bound to it took the press\n";
-    write_record(record, "# refused: " + c.text);
-    record_frames(record, ran);
-  } else {
-    if (o.counted) out << "ok\n";
-    write_record(record, c.text);
+  } else if (o.counted) {
+    out << "ok\n";
   }
   if (!session.started()) return;
   std::uint64_t settle = 0;
@@ -135,17 +97,16 @@ void run_typed(Session& session, const Command& c, std::ostream& out, std::ostre
     session.run_frames(1);
     ++settle;
   }
-  record_frames(record, settle);
+  if (record != nullptr) record->settle(settle);
 }
 
 }  // namespace
 
 void play_session(LineReader& lines, std::ostream& out, Store& store, const GameContent& content,
                   const PlayOptions& options, std::ostream* record) {
-  if (record != nullptr) {
-    *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
-    record_store(*record, store, content);
-  }
+  std::optional<Recorder> recorder;
+  if (record != nullptr) recorder.emplace(*record, store, content);
+  Recorder* recording = recorder ? &*recorder : nullptr;
   Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
   int number = 0;
   for (;;) {
@@ -170,13 +131,10 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
       continue;
     }
     if (!command) continue;
-    run_typed(session, *command, out, record);
+    run_typed(session, *command, out, recording);
     print_screen_state(session, out);
   }
-  if (record != nullptr) {
-    record_end_state(*record, session, content);
-    record->flush();
-  }
+  if (recording != nullptr) recording->end_state(session);
 }
 
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,
