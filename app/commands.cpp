@@ -69,30 +69,70 @@ std::string binding_text(const std::string& binding, const std::optional<std::st
   return argument ? binding + " " + script_word(*argument) : binding;
 }
 
-Outcome tap(Session& s, const Command& c) {
+// What became of a finger's press on the controls bound to one operation.
+struct Press {
+  bool taken = false;
+  std::string refusal;  // why none took it: "the control PATH is hidden"
+};
+
+// The first control that refuses for a reason other than being hidden speaks for them all:
+// it is the one a tester looks at.
+std::string refusal_of(const std::vector<Ref<Button>>& bound) {
+  std::string first;
+  for (const Ref<Button>& b : bound) {
+    const Button* button = b.get();
+    if (button == nullptr) continue;
+    const std::string why = "the control " + button->object().path() + " " + button->refusal();
+    if (button->object().active_in_hierarchy()) return why;
+    if (first.empty()) first = why;
+  }
+  return first.empty() ? "the control bound to it is gone" : first;
+}
+
+// Lands a finger on the control bound to the command's operation and runs the frame that
+// sees it; nullopt when no control is bound to it.
+std::optional<Press> press(Session& s, const Command& c, std::string& binding_shown) {
   Engine& e = s.engine();
   const std::string& binding = word(c, "Component.operation");
   std::optional<std::string> argument;
   if (const Word* a = c.args.find("ARG")) argument = text_arg(e, *a);
+  binding_shown = binding_text(binding, argument);
   std::vector<Ref<Button>> bound;
   for (Button* b : e.find_components<Button>())
     if (b->binding() == binding && (!argument || b->argument() == *argument)) bound.emplace_back(b);
-  if (bound.empty())
-    return {false, false, "no control bound to " + binding_text(binding, argument)};
+  if (bound.empty()) return std::nullopt;
   // The finger lands now and the next frame sees it: it presses the first control that takes
-  // the press then; a hidden or disabled control takes nothing.
-  auto taken = std::make_shared<bool>(false);
-  e.input().arrive([bound = std::move(bound), taken] {
+  // the press then.
+  auto result = std::make_shared<Press>();
+  e.input().arrive([bound = std::move(bound), result] {
     for (const Ref<Button>& b : bound)
       if (Button* button = b.get(); button != nullptr && button->press()) {
-        *taken = true;
+        result->taken = true;
         return;
       }
+    result->refusal = refusal_of(bound);
   });
   s.run_frames(1);
-  Outcome o;
-  o.refused = !*taken;
+  return *result;
+}
+
+Outcome tap(Session& s, const Command& c) {
+  std::string binding;
+  const std::optional<Press> p = press(s, c, binding);
+  if (!p) return {false, false, "no control bound to " + binding};
+  if (p->taken) return {};
+  Outcome o{false, false, p->refusal};
+  o.refused = true;
   return o;
+}
+
+// A deliberate test of gating: the press must be refused.
+Outcome expect_refused(Session& s, const Command& c) {
+  std::string binding;
+  const std::optional<Press> p = press(s, c, binding);
+  if (!p) return {false, true, "no control bound to " + binding};
+  if (p->taken) return {false, true, "a control bound to " + binding + " took the press"};
+  return {true, true, {}};
 }
 
 Outcome call(Session& s, const Command& c) {
@@ -269,6 +309,7 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"frames", frames},
     {"wait until", wait_until},
     {"tap", tap},
+    {"expect refused", expect_refused},
     {"call", call},
     {"stick", stick},
     {"hold", named_input<&Input::hold>},

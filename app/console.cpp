@@ -30,7 +30,8 @@ constexpr std::size_t kMaxLineBytes = kMaxScriptBytes;
 bool runs_its_own_frames(const Command& c) {
   const std::string_view n = c.name();
   return n == "wait" || n == "frames" || n == "wait until" || n == "expect" || n == "mark" ||
-         n == "print" || n == "print text" || n == "print position" || n == "tap";
+         n == "print" || n == "print text" || n == "print position" || n == "tap" ||
+         n == "expect refused";
 }
 
 // The console's own commands, which neither touch the world nor go into the recording.
@@ -77,12 +78,11 @@ void run_typed(Session& session, const Command& c, std::ostream& out, Recorder* 
   const Outcome o = execute(session, c);
   const std::uint64_t ran = session.frames_run() - before;
   if (record != nullptr) record->command(c, o, ran);
-  if (!o.ok) {
+  if (o.refused) {
+    out << "refused: " << o.got << '\n';
+  } else if (!o.ok) {
     out << "FAIL: got " << o.got << '\n';
     return;
-  }
-  if (o.refused) {
-    out << "refused: no control bound to it took the press\n";
   } else if (o.counted) {
     out << "ok\n";
   }

@@ -162,7 +162,10 @@ class Run {
     before_ = take_snapshot(session_, content_);
   }
 
-  std::optional<Found> step(const std::string& line) {
+  // Runs one step. A tap that the frame refused (the control went while the finger landed) is
+  // a step like any other; `line` then becomes the check that it is refused, which is what a
+  // replay must run.
+  std::optional<Found> step(std::string& line) {
     std::optional<Command> command;
     try {
       command = parse_line(line);
@@ -172,7 +175,11 @@ class Run {
     if (!command) return std::nullopt;
     const std::uint64_t from = session_.lines().end_position();
     const Outcome outcome = execute(session_, *command);
-    if (!outcome.ok) return Found{"every step runs", line + ": got " + outcome.got, ""};
+    if (outcome.refused) {
+      line = "expect refused" + line.substr(command->name().size());
+    } else if (!outcome.ok) {
+      return Found{"every step runs", line + ": got " + outcome.got, ""};
+    }
     const Snapshot after = take_snapshot(session_, content_);
     // The session keeps its lines in blocks; the invariants read this step's as one run.
     step_lines_.clear();
@@ -198,16 +205,17 @@ class Run {
   std::vector<TraceLine> step_lines_;
 };
 
+// Replays the steps; each refused tap among them becomes the check that it is refused.
 std::optional<Found> replay(const GameContent& content, const std::vector<Invariant>& invariants,
-                            const std::vector<std::string>& lines) {
+                            std::vector<std::string>& lines) {
   Run run(content, invariants);
-  for (const std::string& line : lines)
+  for (std::string& line : lines)
     if (std::optional<Found> found = run.step(line)) return found;
   return std::nullopt;
 }
 
 bool fails_the_same(const GameContent& content, const std::vector<Invariant>& invariants,
-                    const std::vector<std::string>& lines, const std::string& invariant) {
+                    std::vector<std::string> lines, const std::string& invariant) {
   const std::optional<Found> found = replay(content, invariants, lines);
   return found && found->invariant == invariant;
 }
@@ -339,10 +347,11 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
       if (run.session().has_quit()) break;
       Chosen chosen = choose_step(run.session(), random, kStepKinds);
       ++report.kinds[std::string(chosen.kind)];
-      lines.push_back(std::move(chosen.line));
+      lines.push_back(chosen.line);
       ++report.steps;
       const double time_before = run.session().game_seconds();
-      std::optional<Found> found = run.step(lines.back());
+      // The lines keep the taps as chosen: shrinking replays them in other states.
+      std::optional<Found> found = run.step(chosen.line);
       report.game_seconds += run.session().game_seconds() - time_before;
       report.scenes.insert(run.scene());
       if (!found) continue;

@@ -313,6 +313,7 @@ const std::vector<Form> kCommands = {
      .shape = FormShape::WaitUntil},
     // Player.
     {.keywords = "tap", .patterns = {"Component.operation:binding [ARG:arg]"}},
+    {.keywords = "expect refused", .patterns = {"Component.operation:binding [ARG:arg]"}},
     {.keywords = "call", .patterns = {"Component.operation:binding [ARG:arg]"}},
     {.keywords = "stick", .patterns = {"X:stick Y:stick"}},
     {.keywords = "hold", .patterns = {"INPUT:input"}},

@@ -28,12 +28,12 @@ void Recorder::frames(std::uint64_t count) {
 }
 
 void Recorder::command(const Command& c, const Outcome& o, std::uint64_t frames_ran) {
-  if (!o.ok) {
+  if (o.refused) {
+    // The replay checks that the press is still refused; it runs the tap's frame too.
+    line("expect refused" + c.text.substr(c.name().size()));
+  } else if (!o.ok) {
     // The frames it ran stay in the replay: a `wait until` that ran out still took its time.
     line("# failed: " + c.text);
-    frames(frames_ran);
-  } else if (o.refused) {
-    line("# refused: " + c.text);
     frames(frames_ran);
   } else {
     line(c.text);

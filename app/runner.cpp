@@ -21,8 +21,10 @@ namespace gb {
 
 namespace {
 
-std::string failure_line(const Script& script, const Command& c, const std::string& got) {
-  return script.name + ":" + std::to_string(c.line) + ": " + c.text + ": got " + got;
+// A refused tap says why it did nothing rather than what it found.
+std::string failure_line(const Script& script, const Command& c, const Outcome& o) {
+  return script.name + ":" + std::to_string(c.line) + ": " + c.text + ": " +
+         (o.refused ? "" : "got ") + o.got;
 }
 
 bool parse_all(const std::vector<ScriptSource>& sources, std::vector<Script>& scripts,
@@ -62,7 +64,7 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
     const Outcome o = execute(session, c);
     if (!o.ok) {
       result.passed = false;
-      result.failure = failure_line(script, c, o.got);
+      result.failure = failure_line(script, c, o);
       break;
     }
     if (o.counted) ++result.checks;

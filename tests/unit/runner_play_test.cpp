@@ -112,14 +112,15 @@ TEST(RunnerPlay, ARecordingReplaysFailedWaitsAndChecksItsEndState) {
                    "frames 180\n"
                    "wait 3\n"
                    "tap vGameController.Continue\n"
-                   "# refused: tap vGameController.Continue\n"
-                   "frames 1\n"
+                   "expect refused vGameController.Continue\n"
                    "# The state the session reached.\n"
                    "expect scene MainScene\n"),
             std::string::npos)
       << r;
   EXPECT_NE(r.find("expect shown Canvas/mobile_control\n"), std::string::npos) << r;
-  EXPECT_NE(out.str().find("refused: "), std::string::npos);
+  EXPECT_NE(out.str().find("refused: the control Canvas/Instruction_Pannel/Play_Btn is "),
+            std::string::npos)
+      << out.str();
 
   std::ostringstream run_out, run_err;
   EXPECT_EQ(run_scripts({{"record.play", r}}, {}, run_out, run_err), kAllPassed)
