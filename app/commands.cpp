@@ -291,6 +291,13 @@ Outcome print_value(Session& s, const Command& c) {
   return {};
 }
 
+Outcome print_stored(Session& s, const Command& c) {
+  const std::string& key = word(c, "KEY");
+  const std::optional<std::int32_t> v = s.store().find(key);
+  s.out() << key << (v ? " = " + std::to_string(*v) : std::string(" absent")) << '\n';
+  return {};
+}
+
 Outcome print_text(Session& s, const Command& c) {
   const std::string& path = word(c, "OBJECT");
   const std::string text = in_quotes(component_at<Text>(s.engine(), path, "Text").text);
@@ -332,6 +339,7 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"expect", expect},
     {"mark", mark},
     {"print", print_value},
+    {"print stored", print_stored},
     {"print text", print_text},
     {"print position", print_position},
 };

@@ -30,8 +30,8 @@ constexpr std::size_t kMaxLineBytes = kMaxScriptBytes;
 bool runs_its_own_frames(const Command& c) {
   const std::string_view n = c.name();
   return n == "wait" || n == "frames" || n == "wait until" || n == "expect" || n == "mark" ||
-         n == "print" || n == "print text" || n == "print position" || n == "tap" ||
-         n == "expect refused";
+         n == "print" || n == "print text" || n == "print stored" || n == "print position" ||
+         n == "tap" || n == "expect refused";
 }
 
 // The console's own commands, which neither touch the world nor go into the recording.
@@ -108,6 +108,7 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
   if (record != nullptr) recorder.emplace(*record, store, content);
   Recorder* recording = recorder ? &*recorder : nullptr;
   Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
+  const std::vector<std::string> keys = progress_keys(content);
   int number = 0;
   for (;;) {
     std::optional<std::string> line;
@@ -126,6 +127,8 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
       if (is_quit(split)) break;
       if (run_console_command(split, session, out)) continue;
       command = parse_line(*line, number);
+      if (command)
+        if (std::optional<std::string> e = unknown_key_in(*command, keys)) throw SyntaxError(*e);
     } catch (const SyntaxError& e) {
       out << "error: " << e.what() << '\n';
       continue;

@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/output_paths.h"
 #include "app/session.h"
+#include "app/stored_keys.h"
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
 #include "platform/headless/sqlite_store.h"
@@ -27,12 +28,13 @@ std::string failure_line(const Script& script, const Command& c, const Outcome& 
          (o.refused ? "" : "got ") + o.got;
 }
 
-bool parse_all(const std::vector<ScriptSource>& sources, std::vector<Script>& scripts,
-               std::ostream& err) {
+bool parse_all(const std::vector<ScriptSource>& sources, const GameContent& content,
+               std::vector<Script>& scripts, std::ostream& err) {
   std::vector<ParseError> errors;
+  const std::vector<std::string> keys = progress_keys(content);
   for (const ScriptSource& s : sources) {
     const std::size_t before = errors.size();
-    scripts.push_back(parse_script(s.name, s.text, errors));
+    scripts.push_back(parse_script(s.name, s.text, errors, &keys));
     // An empty or cut-off file must never pass.
     if (scripts.back().commands.empty() && errors.size() == before)
       errors.push_back({s.name, 1, "the script has no command"});
@@ -81,10 +83,11 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
 int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& options,
                 std::ostream& out, std::ostream& err) {
   std::vector<Script> scripts;
-  if (!parse_all(sources, scripts, err)) return kCannotRun;
   std::vector<ScriptResult> results;
   try {
+    // The content names the stored keys that scripts may use.
     const GameContent content = load_game_content(content_dir());
+    if (!parse_all(sources, content, scripts, err)) return kCannotRun;
     std::unique_ptr<Store> shared_store;
     if (options.store) shared_store = std::make_unique<SqliteStore>(*options.store);
     for (const Script& script : scripts) {
