@@ -50,14 +50,22 @@ Outcome expect(Session& s, const Command& c) {
   return {check.held, true, check.got};
 }
 
+// A scene counts once its first frame has run, so the check after it sees it started.
+Check evaluate_ready(Session& s, const Expectation& expectation) {
+  Check check = evaluate(s, expectation);
+  if (check.held && expectation.name() == "scene" && !s.scene_started())
+    return {false, "scene " + s.engine().active_scene() + " loaded, its first frame not run"};
+  return check;
+}
+
 Outcome wait_until(Session& s, const Command& c) {
   const double seconds = duration_arg(s.engine(), c.args.at("D"));
   const std::uint64_t limit = s.frames_for(seconds);
-  Check check = evaluate(s, *c.expectation);
+  Check check = evaluate_ready(s, *c.expectation);
   // Once the application has quit no frame changes anything.
   for (std::uint64_t i = 0; i < limit && !check.held && !s.has_quit(); ++i) {
     s.run_frames(1);
-    check = evaluate(s, *c.expectation);
+    check = evaluate_ready(s, *c.expectation);
   }
   if (check.held) return {true, true, {}};
   return {false, true, check.got + " after " + format_number(seconds) + " s"};
@@ -238,16 +246,31 @@ Outcome move(Session& s, const Command& c) {
   return {};
 }
 
+// A scene loads at the end of the frame after the request and starts in the next one.
+constexpr int kFramesToStartAScene = 10;
+
 Outcome load(Session& s, const Command& c) {
   Engine& e = s.engine();
   const std::string& name = word(c, "SCENE");
+  const std::uint64_t loads = s.scene_loads();
   e.load_scene(name);  // an unknown name writes the game's error line
   std::string scenes;
+  bool known = false;
   for (const SceneEntry& entry : e.build_list()) {
-    if (entry.name == name) return {};
+    known = known || entry.name == name;
     scenes += (scenes.empty() ? "" : ", ") + entry.name;
   }
-  return {false, false, "no scene named " + name + " in the build list (" + scenes + ")"};
+  if (!known)
+    return {false, false, "no scene named " + name + " in the build list (" + scenes + ")"};
+  // Ready when a tester looks: loaded, and its components started.
+  for (int i = 0; i < kFramesToStartAScene && !s.has_quit(); ++i) {
+    if (s.scene_loads() != loads && s.scene_started()) return {};
+    s.run_frames(1);
+  }
+  if (s.scene_loads() != loads && s.scene_started()) return {};
+  return {false, false,
+          "scene " + e.active_scene() + " after " + std::to_string(kFramesToStartAScene) +
+              " frames, " + name + " not started"};
 }
 
 Outcome set_stored(Session& s, const Command& c) {

@@ -31,7 +31,7 @@ bool runs_its_own_frames(const Command& c) {
   const std::string_view n = c.name();
   return n == "wait" || n == "frames" || n == "wait until" || n == "expect" || n == "mark" ||
          n == "print" || n == "print text" || n == "print stored" || n == "print position" ||
-         n == "tap" || n == "expect refused";
+         n == "tap" || n == "expect refused" || n == "load";
 }
 
 // The console's own commands, which neither touch the world nor go into the recording.

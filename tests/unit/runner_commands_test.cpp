@@ -526,10 +526,12 @@ TEST_F(RunnerCommands, LoadingAnUnknownSceneIsTheGamesError) {
                       "InappScene, Loading_Lvl, LevelManager, Loading, MainScene"))
       << got;
   ok("expect error \"Scene 'Nowhere' is not in the build list\"");
+  // A known scene is ready when the load returns: loaded, and its components started.
+  const std::uint64_t before = engine().frame_count();
   ok("load LevelManager");
-  ok("expect scene MainMenu");  // a load happens at the end of the frame
-  ok("frames 1");
   ok("expect scene LevelManager");
+  EXPECT_TRUE(session.scene_started());
+  EXPECT_EQ(engine().frame_count(), before + 2) << "loaded at the end of one, started in the next";
 }
 
 }  // namespace

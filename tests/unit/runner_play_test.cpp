@@ -56,14 +56,13 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
   std::ostringstream out, record;
   play_session(in, out, store, content(), {}, &record);
 
-  // A load is followed by the frame that loads and the one that starts the new scene.
+  // A load runs the frame that loads and the one that starts the new scene itself.
   const std::string r = record.str();
   EXPECT_EQ(r.rfind("# Recorded by gearbots play; replay with: gearbots run FILE\n"
                     "wipe stored\n"
                     "set stored Level1 1\n"
                     "set stored Score 5\n"
                     "load LevelManager\n"
-                    "frames 2\n"
                     "wait 1\n"
                     "expect scene LevelManager\n"
                     "# failed: expect scene MainMenu\n"
