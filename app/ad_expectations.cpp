@@ -108,7 +108,30 @@ Check notice(Session& s, const Args& a) {
   return {false, seen.empty() ? "no notice since the mark" : "native calls " + seen};
 }
 
+// "required, ads may not be requested": both halves, whichever the check asked about.
+std::string consent_state(Session& s) {
+  HeadlessConsentSdk& consent = s.process().consent_sdk();
+  return std::string(consent.status()) + ", ads may" + (consent.can_request_ads() ? "" : " not") +
+         " be requested";
+}
+
+Check consent(Session& s, const Args& a) {
+  HeadlessConsentSdk& sdk = s.process().consent_sdk();
+  const bool held = a.has("ANSWER") ? sdk.can_request_ads() == (word(a, "ANSWER") == "yes")
+                                    : sdk.status() == word(a, "STATUS");
+  return {held, "consent " + consent_state(s)};
+}
+
+Check initialized(Session& s, const Args& a) {
+  const bool primary = word(a, "NETWORK") == "primary";
+  GameProcess& p = s.process();
+  const bool done = primary ? p.ad_sdk().initialized() : p.second_ad_sdk().initialized();
+  return {done, word(a, "NETWORK") + " network not initialized"};
+}
+
 const std::unordered_map<std::string_view, Evaluator> kAdEvaluators = {
+    {"consent", consent},
+    {"initialized", initialized},
     {"event", event},
     {"event-count", event_count},
     {"banner", banner},

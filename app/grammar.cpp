@@ -422,6 +422,9 @@ const std::vector<Form> kExpectations = {
      .patterns = {"KIND:interstitial|rewarded|rewarded-interstitial|app-open|second-interstitial|"
                   "second-rewarded"}},
     {.keywords = "no-ad-on-screen", .patterns = {""}},
+    {.keywords = "consent",
+     .patterns = {"STATUS:unknown|not-required|required|obtained|denied", "ads ANSWER:yes|no"}},
+    {.keywords = "initialized", .patterns = {"NETWORK:primary|second"}},
 };
 
 const std::vector<std::string_view> kInputs = {"flyInput", "flyUpInput", "flyDownInput", "jump",

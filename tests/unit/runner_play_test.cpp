@@ -164,6 +164,34 @@ TEST(RunnerPlay, HelpControlsAndValuesAreTheConsolesOwn) {
   EXPECT_EQ(record.str().find("controls"), std::string::npos);
 }
 
+// `values` lists the services' state in the words of their checks, and says once that there
+// is no hero rather than once for each of its values.
+TEST(RunnerPlay, ValuesListTheServicesAndTheMissingHeroOnce) {
+  MemoryStore store;
+  std::istringstream in(
+      "consent required\n"
+      "frames 1\n"
+      "values\n"
+      "wait 3\n"
+      "values\n");
+  std::ostringstream out;
+  play_session(in, out, store, content(), {}, nullptr);
+  const std::string o = out.str();
+  const auto first = o.find("hero: no active hero\n");
+  ASSERT_NE(first, std::string::npos) << o;
+  const auto second = o.find("hero: no active hero\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << o;
+  const std::string before = o.substr(first, second - first), after = o.substr(second);
+  EXPECT_EQ(before.find("hero."), std::string::npos) << before;
+  for (const char* line : {"consent = unknown\n", "consent ads = no\n",
+                           "initialized primary = false\n", "initialized second = false\n"})
+    EXPECT_NE(before.find(line), std::string::npos) << line << before;
+  // The consent flow of the start-up has shown the form by now; the second network is up.
+  for (const char* line : {"consent = obtained\n", "consent ads = yes\n",
+                           "initialized primary = true\n", "initialized second = true\n"})
+    EXPECT_NE(after.find(line), std::string::npos) << line << after;
+}
+
 TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {
   MemoryStore store;
   std::istringstream in("expect scene MainMenu");
