@@ -109,6 +109,16 @@ TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   EXPECT_NE(bad_content.output.find("missions.json: missions: expected an array of 20 missions"),
             std::string::npos)
       << bad_content.output;
+  // The report is written all the same, the script a failed case that says why.
+  const auto report = dir / "report.xml";
+  EXPECT_EQ(gearbots("run --junit '" + report.string() + "' " + pass, "",
+                     "GEARBOTS_CONTENT='" + content.string() + "'")
+                .status,
+            2);
+  std::ifstream xml(report);
+  const std::string written(std::istreambuf_iterator<char>(xml), {});
+  EXPECT_NE(written.find("<failure message=\"gearbots: "), std::string::npos) << written;
+  EXPECT_NE(written.find("expected an array of 20 missions"), std::string::npos) << written;
 
   const auto foreign = dir / "notes.txt";
   const std::string text = "shopping list: bolts, nuts\n";
