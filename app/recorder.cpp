@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/ad_expectations.h"
 #include "app/screen_state.h"
 #include "app/stored_keys.h"
 #include "app/words.h"
@@ -53,6 +54,12 @@ void Recorder::end_state(Session& session) {
       if (!o->removed() && o->active_in_hierarchy() && is_screen_or_panel(*o))
         out_ << "expect shown " << script_word(o->path()) << '\n';
     if (session.has_quit()) out_ << "expect quit\n";
+    for (const std::string& check : banner_checks(session)) out_ << check << '\n';
+    const std::string ad = ad_on_screen_kind(session);
+    if (ad.empty())
+      out_ << "expect no-ad-on-screen\n";
+    else if (ad.find(' ') == std::string::npos)  // a placement of no slot has no check
+      out_ << "expect ad-on-screen " << ad << '\n';
   }
   for (const std::string& key : progress_keys(content_))
     if (std::optional<std::int32_t> v = session.store().find(key))

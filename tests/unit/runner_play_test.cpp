@@ -117,6 +117,11 @@ TEST(RunnerPlay, ARecordingReplaysFailedWaitsAndChecksItsEndState) {
             std::string::npos)
       << r;
   EXPECT_NE(r.find("expect shown Canvas/mobile_control\n"), std::string::npos) << r;
+  // The ads are part of the state: the banners, and the interstitial of the play control.
+  EXPECT_NE(r.find("expect banner small hidden\nexpect banner medium hidden\n"
+                   "expect ad-on-screen interstitial\n"),
+            std::string::npos)
+      << r;
   EXPECT_NE(out.str().find("refused: the control Canvas/Instruction_Pannel/Play_Btn is "),
             std::string::npos)
       << out.str();
