@@ -9,6 +9,7 @@
 #include "app/runner.h"
 #include "app/world.h"
 #include "content/json_reader.h"
+#include "core/keys.h"
 #include "platform/headless/memory_store.h"
 #include "platform/kits/enemy_character.h"
 #include "platform/ui.h"
@@ -185,15 +186,23 @@ class Run {
     step_lines_.clear();
     for (const TraceLine& l : session_.lines().since(from)) step_lines_.push_back(l);
     const StepRecord record{line, before_, after, step_lines_, content_};
-    for (const Invariant& invariant : invariants_)
+    for (const Invariant& invariant : invariants_) {
+      ++checks_;
       if (std::optional<Violation> v = invariant.check(record))
         return Found{invariant.name, v->message, v->expectation};
+    }
     before_ = after;
     return std::nullopt;
   }
 
   Session& session() { return session_; }
   const std::string& scene() const { return before_.scene; }
+  std::uint64_t checks() const { return checks_; }
+  // The mission being played, when a step ended in one.
+  std::optional<int> mission() {
+    if (before_.scene != scenes::kMainScene) return std::nullopt;
+    return session_.store().find(keys::kCurrentLevel);
+  }
 
  private:
   const GameContent& content_;
@@ -203,6 +212,7 @@ class Run {
   Session session_;
   Snapshot before_;
   std::vector<TraceLine> step_lines_;
+  std::uint64_t checks_ = 0;
 };
 
 // Replays the steps; each refused tap among them becomes the check that it is refused.
@@ -330,6 +340,16 @@ std::string ExploreFailure::script(std::uint32_t seed) const {
   return text;
 }
 
+namespace {
+
+// One line, rewritten in place.
+void show_progress(const ExploreReport& report, const ExploreOptions& options) {
+  *options.progress << "\rexploring: " << report.steps << " of " << options.steps << " steps, run "
+                    << report.runs << ", " << report.scenes.size() << " scenes" << std::flush;
+}
+
+}  // namespace
+
 ExploreReport explore(const GameContent& content, const ExploreOptions& options,
                       const std::vector<Invariant>& invariants) {
   ExploreReport report;
@@ -354,7 +374,10 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
       std::optional<Found> found = run.step(chosen.line);
       report.game_seconds += run.session().game_seconds() - time_before;
       report.scenes.insert(run.scene());
+      if (const std::optional<int> mission = run.mission()) report.missions.insert(*mission);
+      if (options.progress && report.steps % 100 == 0) show_progress(report, options);
       if (!found) continue;
+      report.checks += run.checks();
       ExploreFailure failure;
       failure.invariant = found->invariant;
       failure.message = found->message;
@@ -376,6 +399,7 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
       report.failure = std::move(failure);
       return report;
     }
+    report.checks += run.checks();
   }
   return report;
 }
@@ -392,9 +416,20 @@ int run_explore(const ExploreOptions& options, const std::filesystem::path& fail
   }
   std::string scenes;
   for (const std::string& s : report.scenes) scenes += (scenes.empty() ? "" : ", ") + s;
+  // The progress line goes; what was covered stays.
+  if (options.progress) out << "\r\x1b[K";
   out << "explored " << report.steps << " steps in " << report.runs << " runs ("
       << static_cast<long long>(report.game_seconds) << " s of game time); scenes: " << scenes
       << '\n';
+  std::string missions;
+  for (const int m : report.missions)
+    missions += (missions.empty() ? "" : ", ") + std::to_string(m);
+  out << "missions reached: " << (missions.empty() ? "none" : missions) << '\n';
+  std::string kinds;
+  for (const auto& [kind, count] : report.kinds)
+    kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  out << "steps: " << kinds << '\n';
+  out << "invariant checks: " << report.checks << '\n';
   if (!report.failure) return kAllPassed;
   const ExploreFailure& f = *report.failure;
   out << "FAIL " << f.invariant << ": " << f.message << '\n';

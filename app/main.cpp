@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play_standard_input(std::cout, std::cerr, a.play);
   }
-  if (app.got_subcommand("explore"))
+  if (app.got_subcommand("explore")) {
+    if (isatty(STDOUT_FILENO)) a.explore.progress = &std::cout;
     return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);
+  }
   return gb::print_scene(a.scene, std::cout, std::cerr);
 }

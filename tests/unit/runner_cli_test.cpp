@@ -152,6 +152,10 @@ TEST_F(RunnerCli, ExploreReportsItsSteps) {
   const Result r = gearbots("explore --seed 4 --steps 50");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.rfind("explored 50 steps in 1 runs (", 0), 0u) << r.output;
+  // What it covered; no progress line, since the output is not a terminal.
+  for (const char* line : {"\nmissions reached: ", "\nsteps: ", "tap ", "\ninvariant checks: "})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  EXPECT_EQ(r.output.find("exploring:"), std::string::npos) << r.output;
   EXPECT_EQ(gearbots("explore --minutes -1").status, 2);
 }
 
