@@ -120,6 +120,22 @@ TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   EXPECT_NE(written.find("<failure message=\"gearbots: "), std::string::npos) << written;
   EXPECT_NE(written.find("expected an array of 20 missions"), std::string::npos) << written;
 
+  // A content file too large to be content is refused by name, before it is read: one of
+  // 17 MiB that takes no room on disk, and a device that never ends.
+  std::filesystem::resize_file(content / "missions.json", 17 * 1024 * 1024);
+  std::filesystem::remove(content / "robots.json");
+  std::filesystem::create_symlink("/dev/zero", content / "robots.json");
+  for (const char* name : {"robots.json", "missions.json"}) {
+    const Result huge = gearbots("run " + pass, "", "GEARBOTS_CONTENT='" + content.string() + "'");
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.output.find((content / name).string() + ": is larger than 16 MiB"),
+              std::string::npos)
+        << huge.output;
+    // The next file is reached once this one is good.
+    std::filesystem::remove(content / name);
+    std::filesystem::copy_file(std::filesystem::path(GEARBOTS_CONTENT_DIR) / name, content / name);
+  }
+
   const auto foreign = dir / "notes.txt";
   const std::string text = "shopping list: bolts, nuts\n";
   std::ofstream(foreign) << text;
