@@ -268,6 +268,7 @@ Outcome load(Session& s, const Command& c) {
     s.run_frames(1);
   }
   if (s.scene_loads() != loads && s.scene_started()) return {};
+  if (s.has_quit()) return {false, false, "the application has ended; " + name + " not started"};
   return {false, false,
           "scene " + e.active_scene() + " after " + std::to_string(kFramesToStartAScene) +
               " frames, " + name + " not started"};
