@@ -25,29 +25,6 @@ namespace gb {
 namespace {
 
 // A refused tap says why it did nothing rather than what it found.
-}  // namespace
-
-std::string shown_script_name(std::string_view name) {
-  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-  });
-  if (plain) return std::string(name);
-  std::string out = "'";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f || c == '\\' || c == '\'') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-namespace {
-
 std::string failure_line(const Script& script, const Command& c, const Outcome& o) {
   return script.name + ":" + std::to_string(c.line) + ": " + c.text + ": " +
          (o.refused ? "" : "got ") + o.got;
@@ -97,6 +74,25 @@ bool write_junit_file(const std::filesystem::path& file, const std::vector<Scrip
 }
 
 }  // namespace
+
+std::string shown_script_name(std::string_view name) {
+  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (plain) return std::string(name);
+  std::string out = "'";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == '\\' || c == '\'') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
 
 ScriptResult run_script(const Script& script, Store& store, const GameContent& content,
                         const RunOptions& options, std::ostream& out) {
