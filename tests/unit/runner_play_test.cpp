@@ -48,6 +48,7 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
       "load LevelManager\n"
       "wait 1   # a comment\n"
       "bogus\n"
+      "set stored Scroe 5\n"  // a typo: not run, not recorded
       "expect scene LevelManager\n"
       "expect scene MainMenu\n"
       "print timeScale\n"
@@ -82,6 +83,7 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
             0u)
       << o;
   EXPECT_NE(o.find("error: unknown command 'bogus'\n"), std::string::npos);
+  EXPECT_NE(o.find("error: no stored key Scroe (did you mean Score?)\n"), std::string::npos) << o;
   EXPECT_NE(o.find("ok\n"), std::string::npos);
   EXPECT_NE(o.find("FAIL: got scene LevelManager\n"), std::string::npos);
   EXPECT_NE(o.find("timeScale = 1\n"), std::string::npos);
