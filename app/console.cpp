@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/help.h"
 #include "app/output_paths.h"
+#include "app/recorder.h"
 #include "app/runner.h"
 #include "app/screen_state.h"
 #include "app/stored_keys.h"
@@ -30,7 +31,8 @@ constexpr std::size_t kMaxLineBytes = kMaxScriptBytes;
 bool runs_its_own_frames(const Command& c) {
   const std::string_view n = c.name();
   return n == "wait" || n == "frames" || n == "wait until" || n == "expect" || n == "mark" ||
-         n == "print" || n == "print text" || n == "print position" || n == "tap";
+         n == "print" || n == "print text" || n == "print stored" || n == "print position" ||
+         n == "tap" || n == "expect refused" || n == "load";
 }
 
 // The console's own commands, which neither touch the world nor go into the recording.
@@ -55,47 +57,13 @@ bool run_console_command(const SplitLine& split, Session& session, std::ostream&
   } else if (w[0].text == "controls") {
     print_controls(session.engine(), out);
   } else {
-    print_values(session.engine(), out);
+    print_values(session.process(), out);
   }
   return true;
 }
 
 bool is_quit(const SplitLine& split) {
   return split.words.size() == 1 && !split.words[0].quoted && split.words[0].text == "quit";
-}
-
-// The replay starts from the store as this session found it.
-void record_store(std::ostream& record, Store& store, const GameContent& content) {
-  record << "wipe stored\n";
-  for (const std::string& key : progress_keys(content))
-    if (std::optional<std::int32_t> v = store.find(key))
-      record << "set stored " << script_word(key) << ' ' << *v << '\n';
-}
-
-// The checks of the state the session reached: a recording is a regression test.
-void record_end_state(std::ostream& record, Session& session, const GameContent& content) {
-  record << "# The state the session reached.\n";
-  if (session.started()) {
-    Engine& e = session.engine();
-    record << "expect scene " << script_word(e.active_scene()) << '\n';
-    for (const Object* o : e.objects())
-      if (!o->removed() && o->active_in_hierarchy() && is_screen_or_panel(*o))
-        record << "expect shown " << script_word(o->path()) << '\n';
-    if (session.has_quit()) record << "expect quit\n";
-  }
-  for (const std::string& key : progress_keys(content))
-    if (std::optional<std::int32_t> v = session.store().find(key))
-      record << "expect stored " << script_word(key) << ' ' << *v << '\n';
-}
-
-void write_record(std::ostream* record, const std::string& line) {
-  if (record == nullptr) return;
-  *record << line << '\n';
-  flush_checked(*record);
-}
-
-void record_frames(std::ostream* record, std::uint64_t frames) {
-  if (frames > 0) write_record(record, "frames " + std::to_string(frames));
 }
 
 bool loaded_a_scene_last_frame(Session& session) {
@@ -106,24 +74,18 @@ bool loaded_a_scene_last_frame(Session& session) {
 }
 
 // Runs one typed command and records what it did to the world.
-void run_typed(Session& session, const Command& c, std::ostream& out, std::ostream* record) {
+void run_typed(Session& session, const Command& c, std::ostream& out, Recorder* record) {
   const std::uint64_t before = session.frames_run();
   const Outcome o = execute(session, c);
   const std::uint64_t ran = session.frames_run() - before;
-  if (!o.ok) {
-    out << "FAIL: got " << o.got << '\n';
-    // The frames it ran stay in the replay: a `wait until` that ran out still took its time.
-    write_record(record, "# failed: " + c.text);
-    record_frames(record, ran);
-    return;
-  }
+  if (record != nullptr) record->command(c, o, ran);
   if (o.refused) {
-    out << "refused: no control bound to it took the press\n";
-    write_record(record, "# refused: " + c.text);
-    record_frames(record, ran);
-  } else {
-    if (o.counted) out << "ok\n";
-    write_record(record, c.text);
+    out << "refused: " << o.got << '\n';
+  } else if (!o.ok) {
+    out << "FAIL: got " << o.got << '\n';
+    return;
+  } else if (o.counted) {
+    out << "ok\n";
   }
   if (!session.started()) return;
   std::uint64_t settle = 0;
@@ -136,19 +98,18 @@ void run_typed(Session& session, const Command& c, std::ostream& out, std::ostre
     session.run_frames(1);
     ++settle;
   }
-  record_frames(record, settle);
+  if (record != nullptr) record->settle(settle);
 }
 
 }  // namespace
 
 void play_session(LineReader& lines, std::ostream& out, Store& store, const GameContent& content,
                   const PlayOptions& options, std::ostream* record) {
-  if (record != nullptr) {
-    *record << "# Recorded by gearbots play; replay with: gearbots run FILE\n";
-    record_store(*record, store, content);
-    flush_checked(*record);  // a file that takes nothing is found out before anything is played
-  }
+  std::optional<Recorder> recorder;
+  if (record != nullptr) recorder.emplace(*record, store, content);
+  Recorder* recording = recorder ? &*recorder : nullptr;
   Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
+  const std::vector<std::string> keys = progress_keys(content);
   int number = 0;
   for (;;) {
     std::optional<std::string> line;
@@ -167,18 +128,17 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
       if (is_quit(split)) break;
       if (run_console_command(split, session, out)) continue;
       command = parse_line(*line, number);
+      if (command)
+        if (std::optional<std::string> e = unknown_key_in(*command, keys)) throw SyntaxError(*e);
     } catch (const SyntaxError& e) {
       out << "error: " << e.what() << '\n';
       continue;
     }
     if (!command) continue;
-    run_typed(session, *command, out, record);
+    run_typed(session, *command, out, recording);
     print_screen_state(session, out);
   }
-  if (record != nullptr) {
-    record_end_state(*record, session, content);
-    flush_checked(*record);
-  }
+  if (recording != nullptr) recording->end_state(session);
 }
 
 void play_session(std::istream& in, std::ostream& out, Store& store, const GameContent& content,

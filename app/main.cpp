@@ -89,8 +89,10 @@ int run_subcommand(const CLI::App& app, Arguments& a, std::ostream& out) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play_standard_input(out, std::cerr, a.play);
   }
-  if (app.got_subcommand("explore"))
+  if (app.got_subcommand("explore")) {
+    if (isatty(STDOUT_FILENO)) a.explore.progress = &out;
     return gb::run_explore(a.explore, a.explore_out, out, std::cerr);
+  }
   return gb::print_scene(a.scene, out, std::cerr);
 }
 
