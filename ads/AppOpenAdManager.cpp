@@ -1,5 +1,7 @@
 #include "ads/AppOpenAdManager.h"
 
+#include "ads/failover_chain.h"
+
 #include "platform/engine.h"
 #include "services/RemoteConfig.h"
 
@@ -34,50 +36,34 @@ void AppOpenAdManager::on_destroy() {
   subscribed_ = false;
 }
 
-std::shared_ptr<AppOpenAd>& AppOpenAdManager::slot(int k) {
-  return k == 1 ? appOpenAd1 : k == 2 ? appOpenAd2 : appOpenAd3;
+const FailoverChain<AppOpenAdManager, AppOpenAd>& AppOpenAdManager::chain() {
+  using A = AppOpenAdManager;
+  static const FailoverChain<A, AppOpenAd> chain{
+      {&A::appOpenAd1, &A::appOpenAd2, &A::appOpenAd3},
+      [](A& m, int slot, LoadCallback<AppOpenAd> done) {
+        if (AdSdk* sdk = m.engine().services().ads)
+          sdk->load_app_open(chain_unit(m._adUnitId, slot), ScreenOrientation::LandscapeLeft,
+                             AdRequest{}, std::move(done));
+      },
+      {"app open ad failed to load an ad with error : ", "App open ad loaded with response : "},
+      [](A& m) { m._expireTime = m.engine().application().local_time() + kValidSeconds; }};
+  return chain;
 }
 
 void AppOpenAdManager::LoadAppOpenAd() {
-  for (int k = 1; k <= 3; ++k) {
-    if (slot(k)) slot(k)->destroy();
-    slot(k).reset();
-  }
+  chain().clear(*this);
   engine().log().info("Loading the app open ad.");
   RequestOpenAd();
 }
 
-void AppOpenAdManager::request(int k) {
-  AdSdk* sdk = engine().services().ads;
-  if (sdk == nullptr) return;
-  const auto index = static_cast<std::size_t>(k - 1);
-  const std::string unit = index < _adUnitId.size() ? _adUnitId[index] : std::string();
-  sdk->load_app_open(unit, ScreenOrientation::LandscapeLeft, AdRequest{},
-                     [self = Ref<AppOpenAdManager>(this), k](std::shared_ptr<AppOpenAd> ad,
-                                                             std::optional<AdError> error) {
-                       AppOpenAdManager* m = self.get();
-                       if (m == nullptr) return;
-                       Log& log = m->engine().log();
-                       if (ad && !error) {
-                         log.info("App open ad loaded with response : " + ad->response_info());
-                         m->_expireTime = m->engine().application().local_time() + kValidSeconds;
-                         m->slot(k) = std::move(ad);
-                         return;
-                       }
-                       log.error("app open ad failed to load an ad with error : " +
-                                 (error ? error->str() : std::string()));
-                       if (k < 3) m->request(k + 1);
-                     });
-}
-
 void AppOpenAdManager::RequestOpenAd() {
-  request(1);
+  chain().request(*this, 1);
 }
 void AppOpenAdManager::RequestOpenAd2() {
-  request(2);
+  chain().request(*this, 2);
 }
 void AppOpenAdManager::RequestOpenAd3() {
-  request(3);
+  chain().request(*this, 3);
 }
 
 void AppOpenAdManager::RequestAllOpenAd() {
@@ -89,9 +75,8 @@ void AppOpenAdManager::RequestAllOpenAd() {
 void AppOpenAdManager::ShowAppOpenAd() {
   if (!RemoteConfig::switches().AppOpenAd) return;
   const bool fresh = engine().application().local_time() < _expireTime;
-  for (int k = 1; k <= 3 && fresh; ++k) {
-    const std::shared_ptr<AppOpenAd> ad = slot(k);
-    if (!ad || !ad->can_show()) continue;
+  if (const int slot = fresh ? chain().first_ready(*this) : 0; slot != 0) {
+    const std::shared_ptr<AppOpenAd> ad = chain().slot(*this, slot);
     engine().log().info("Showing app open ad.");
     ad->show();
     RegisterReloadHandler(ad);
