@@ -8,6 +8,7 @@
 #include "core/coins.h"
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 #include "services/LogmyEventsToAnalytics.h"
 #include "services/RemoteConfig.h"
 
@@ -84,29 +85,29 @@ AdPosition& AdsManager::CurrentPositionForBanner() {
   return CurrentPositionForBanner(gb::engine());
 }
 
-bool AdsManager::invoke(std::string_view operation, std::string_view argument) {
-  if (operation == "ShowRewardedInterstitialAd") {
-    ShowRewardedInterstitialAd(std::string(argument));
-    return true;
-  }
-  using A = AdsManager;
-  return dispatch(*this, operation,
-                  {{"LoadADs", &A::LoadADs},
-                   {"InitializationofADS", &A::InitializationofADS},
-                   {"LoadAd", &A::LoadAd},
-                   {"LoadBigBanner", &A::LoadBigBanner},
-                   {"HideSmallBannerEvent", &A::HideSmallBannerEvent},
-                   {"HideMediumBanner", &A::HideMediumBanner},
-                   {"DestroyAd", &A::DestroyAd},
-                   {"StartBannerChanging", &A::StartBannerChanging},
-                   {"DestroyandAgainshow", &A::DestroyandAgainshow},
-                   {"LoadInterstitialAd", &A::LoadInterstitialAd},
-                   {"LoadRewardedAd", &A::LoadRewardedAd},
-                   {"LoadRewardedInterstitialAd", &A::LoadRewardedInterstitialAd},
-                   {"RequestAllRewardedVid", &A::RequestAllRewardedVid},
-                   {"ShowInterstitialAd", &A::ShowInterstitialAd},
-                   {"ShowRewardedAd", &A::ShowRewardedAd},
-                   {"AdrewardHandling", &A::AdrewardHandling}});
+const Wiring& AdsManager::wiring() const {
+  using C = AdsManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::ShowRewardedInterstitialAd>("ShowRewardedInterstitialAd"),
+      operation<&C::LoadADs>("LoadADs"),
+      operation<&C::InitializationofADS>("InitializationofADS"),
+      operation<&C::LoadAd>("LoadAd"),
+      operation<&C::LoadBigBanner>("LoadBigBanner"),
+      operation<&C::HideSmallBannerEvent>("HideSmallBannerEvent"),
+      operation<&C::HideMediumBanner>("HideMediumBanner"),
+      operation<&C::DestroyAd>("DestroyAd"),
+      operation<&C::StartBannerChanging>("StartBannerChanging"),
+      operation<&C::DestroyandAgainshow>("DestroyandAgainshow"),
+      operation<&C::LoadInterstitialAd>("LoadInterstitialAd"),
+      operation<&C::LoadRewardedAd>("LoadRewardedAd"),
+      operation<&C::LoadRewardedInterstitialAd>("LoadRewardedInterstitialAd"),
+      operation<&C::RequestAllRewardedVid>("RequestAllRewardedVid"),
+      operation<&C::ShowInterstitialAd>("ShowInterstitialAd"),
+      operation<&C::ShowRewardedAd>("ShowRewardedAd"),
+      operation<&C::AdrewardHandling>("AdrewardHandling"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 AdSdk* AdsManager::sdk() const {

@@ -28,7 +28,7 @@ struct AdIds {
 class AdsManager : public Component {
  public:
   std::string_view type_name() const override { return "AdsManager"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   // --- Set-up and banners ---

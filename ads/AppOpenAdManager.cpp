@@ -3,19 +3,23 @@
 #include "ads/failover_chain.h"
 
 #include "platform/engine.h"
+#include "platform/wiring.h"
 #include "services/RemoteConfig.h"
 
 namespace gb {
 
-bool AppOpenAdManager::invoke(std::string_view operation, std::string_view) {
-  using A = AppOpenAdManager;
-  return dispatch(*this, operation,
-                  {{"LoadAppOpenAd", &A::LoadAppOpenAd},
-                   {"RequestOpenAd", &A::RequestOpenAd},
-                   {"RequestOpenAd2", &A::RequestOpenAd2},
-                   {"RequestOpenAd3", &A::RequestOpenAd3},
-                   {"RequestAllOpenAd", &A::RequestAllOpenAd},
-                   {"ShowAppOpenAd", &A::ShowAppOpenAd}});
+const Wiring& AppOpenAdManager::wiring() const {
+  using C = AppOpenAdManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::LoadAppOpenAd>("LoadAppOpenAd"),
+      operation<&C::RequestOpenAd>("RequestOpenAd"),
+      operation<&C::RequestOpenAd2>("RequestOpenAd2"),
+      operation<&C::RequestOpenAd3>("RequestOpenAd3"),
+      operation<&C::RequestAllOpenAd>("RequestAllOpenAd"),
+      operation<&C::ShowAppOpenAd>("ShowAppOpenAd"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void AppOpenAdManager::awake() {

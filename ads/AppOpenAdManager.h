@@ -16,7 +16,7 @@ struct FailoverChain;
 class AppOpenAdManager : public Component {
  public:
   std::string_view type_name() const override { return "AppOpenAdManager"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void awake() override;
   void on_destroy() override;
 

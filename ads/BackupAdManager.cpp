@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 #include "services/LogmyEventsToAnalytics.h"
 #include "services/RemoteConfig.h"
 
@@ -14,14 +15,17 @@ bool& BackupAdManager::BackupADINITIALIZED() {
   return BackupADINITIALIZED(gb::engine());
 }
 
-bool BackupAdManager::invoke(std::string_view operation, std::string_view) {
-  using B = BackupAdManager;
-  return dispatch(*this, operation,
-                  {{"InitializeAds", &B::InitializeAds},
-                   {"LoadInterstitialAd", &B::LoadInterstitialAd},
-                   {"LoadRewardedAd", &B::LoadRewardedAd},
-                   {"ShowInterstitialAd", &B::ShowInterstitialAd},
-                   {"ShowRewardedAd", &B::ShowRewardedAd}});
+const Wiring& BackupAdManager::wiring() const {
+  using C = BackupAdManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::InitializeAds>("InitializeAds"),
+      operation<&C::LoadInterstitialAd>("LoadInterstitialAd"),
+      operation<&C::LoadRewardedAd>("LoadRewardedAd"),
+      operation<&C::ShowInterstitialAd>("ShowInterstitialAd"),
+      operation<&C::ShowRewardedAd>("ShowRewardedAd"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 template <class Listener>

@@ -15,6 +15,7 @@
 #include "app/stored_keys.h"
 #include "content/json_reader.h"
 #include "platform/headless/sqlite_store.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -209,6 +210,9 @@ int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, s
         options.terminal ? make_terminal_reader(kMaxLineBytes) : make_lines();
     play_session(*lines, out, store, content, options, record.get());
   } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return 2;
+  } catch (const WiringError& e) {
     err << "gearbots: " << e.what() << '\n';
     return 2;
   } catch (const StoreError& e) {

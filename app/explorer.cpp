@@ -12,6 +12,7 @@
 #include "platform/headless/memory_store.h"
 #include "platform/kits/enemy_character.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -378,6 +379,9 @@ int run_explore(const ExploreOptions& options, const std::filesystem::path& fail
     const GameContent content = load_game_content(content_dir());
     report = explore(content, options, standard_invariants());
   } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return kCannotRun;
+  } catch (const WiringError& e) {
     err << "gearbots: " << e.what() << '\n';
     return kCannotRun;
   }

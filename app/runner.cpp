@@ -16,6 +16,7 @@
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
 #include "platform/headless/sqlite_store.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -92,6 +93,9 @@ int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& opti
       results.push_back(run_script(script, store, content, options, out));
     }
   } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return kCannotRun;
+  } catch (const WiringError& e) {
     err << "gearbots: " << e.what() << '\n';
     return kCannotRun;
   } catch (const StoreError& e) {

@@ -11,7 +11,7 @@ namespace gb {
 class Handle : public Component {
  public:
   std::string_view type_name() const override { return "Handle"; }
-  bool invoke(std::string_view operation, std::string_view) override;
+  const Wiring& wiring() const override;
   void start() override;
   void late_update() override;
 

@@ -22,7 +22,7 @@ struct RemoteSwitches {
 class RemoteConfig : public Component {
  public:
   std::string_view type_name() const override { return "RemoteConfig"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   static RemoteSwitches& switches();
