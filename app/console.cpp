@@ -45,6 +45,8 @@ bool run_console_command(const SplitLine& split, Session& session, std::ostream&
       for (std::size_t i = 1; i < w.size(); ++i) topic += (i > 1 ? " " : "") + w[i].text;
       if (!print_usage(topic, out))
         out << "error: no command named '" << topic << "'; help lists them\n";
+      else if (topic == "call" && session.started())
+        print_operations(session.engine(), out);
     }
     return true;
   }

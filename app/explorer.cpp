@@ -29,7 +29,7 @@ std::optional<std::string> tap_step(Session& s, std::mt19937& random) {
   // What a finger could tap now: shown, image on, interactable.
   std::vector<const Button*> tappable;
   for (const Button* b : s.engine().find_components<Button>())
-    if (b->takes_press() && !b->binding().empty()) tappable.push_back(b);
+    if (b->takes_press() && b->can_run()) tappable.push_back(b);
   if (tappable.empty()) return std::nullopt;
   const Button& b = *tappable[draw(random, static_cast<std::uint32_t>(tappable.size()))];
   std::string line = "tap " + b.binding();

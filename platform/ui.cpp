@@ -38,6 +38,10 @@ bool run_bound(const Button& button, const ComponentRefBase& target, const std::
 
 }  // namespace
 
+bool Button::can_run() const {
+  return !binding_.empty() && binding_fault(target(), operation_, argument_).empty();
+}
+
 bool Button::press() {
   if (!takes_press()) return false;
   bool ran = binding_.empty() || run_bound(*this, target_, operation_, argument_);

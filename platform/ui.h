@@ -45,6 +45,8 @@ class Button : public Component {
 
   // True when a finger can press it: shown, image on, interactable, enabled.
   bool takes_press() const;
+  // True when it is bound, and its bound component declares the operation for its argument.
+  bool can_run() const;
   // Presses it as a finger would; false when it does not take the press, or when something it
   // is bound to cannot run (that writes an error line).
   bool press();

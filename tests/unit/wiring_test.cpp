@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "app/help.h"
 #include "menus/level_manager.h"
 #include "menus_fixture.h"
 #include "platform/headless/headless_application.h"
@@ -31,6 +34,28 @@ TEST_F(MenuGame, EverySceneOfTheBuildListIsWiredWhole) {
     EXPECT_EQ(engine().active_scene(), scene.name);
     EXPECT_EQ(wiring_faults(engine()), std::vector<std::string>{});
   }
+}
+
+// The console reads the same declarations: what `call` can reach, and only controls that run.
+TEST_F(MenuGame, TheConsoleListsDeclaredOperationsAndRunnableControls) {
+  go_to("LevelManager");
+  std::ostringstream operations;
+  print_operations(engine(), operations);
+  EXPECT_NE(operations.str().find("  call LevelManager.MadClick ARG   # mission number\n"),
+            std::string::npos)
+      << operations.str();
+  EXPECT_NE(operations.str().find("  call LevelManager.Back\n"), std::string::npos);
+
+  LevelManager* list = engine().find_components<LevelManager>().front();
+  {
+    Engine::Construction build(engine());
+    make_control(engine(), "typo", nullptr, *list, "Bakc");
+  }
+  std::ostringstream controls;
+  print_controls(engine(), controls);
+  EXPECT_NE(controls.str().find("tap LevelManager.Back   # Canvas/Back\n"), std::string::npos)
+      << controls.str();
+  EXPECT_EQ(controls.str().find("Bakc"), std::string::npos) << controls.str();
 }
 
 // A small scene of real components, built through the same check as the game's scenes.
