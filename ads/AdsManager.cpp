@@ -7,10 +7,10 @@
 #include "ads/failover_chain.h"
 #include "core/coins.h"
 #include "core/keys.h"
+#include "core/messages.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
 #include "platform/wiring.h"
-#include "services/LogmyEventsToAnalytics.h"
-#include "services/RemoteConfig.h"
 
 namespace gb {
 
@@ -18,10 +18,11 @@ namespace {
 
 constexpr double kDestroyLoopSeconds = 15.0;
 
-using Impression = void (LogmyEventsToAnalytics::*)();
+// The analytics operation that counts an impression ("InterstitialRecieved").
+using Impression = std::string_view;
 
 void record_impression(Impression impression) {
-  if (LogmyEventsToAnalytics* analytics = find_analytics()) (analytics->*impression)();
+  send_to_tagged(tags::kAnalytics, impression);
 }
 
 std::string paid_text(std::string_view what, const AdValue& v) {
@@ -183,7 +184,7 @@ void AdsManager::LoadBigBanner() {
 }
 
 void AdsManager::ShowSmallBanner(AdPosition position) {
-  if (!RemoteConfig::switches().Banner) return;
+  if (!remote_switches().Banner) return;
   if (!SmallBanner) {
     LoadAd();
     return;
@@ -195,7 +196,7 @@ void AdsManager::ShowSmallBanner(AdPosition position) {
 }
 
 void AdsManager::ShowMediumBanner(AdPosition position) {
-  if (!RemoteConfig::switches().MediumBanner) return;
+  if (!remote_switches().MediumBanner) return;
   if (!MediumBanner) {
     LoadBigBanner();
     return;
@@ -253,7 +254,7 @@ void AdsManager::listen_to_banner(BannerView& view,
   });
   view.events.paid.subscribe([&log](const AdValue& v) { log.info(paid_text("Banner view", v)); });
   view.events.impression_recorded.subscribe([&log] {
-    record_impression(&LogmyEventsToAnalytics::BannerRecieved);
+    record_impression("BannerRecieved");
     log.info("Banner view recorded an impression.");
   });
   view.events.clicked.subscribe([&log] { log.info("Banner view was clicked."); });
@@ -376,7 +377,7 @@ void AdsManager::LoadRewardedInterstitialAd() {
 // --- Shows ---
 
 void AdsManager::ShowInterstitialAd() {
-  if (!RemoteConfig::switches().Interstitial) return;
+  if (!remote_switches().Interstitial) return;
   static constexpr std::string_view kShowing[] = {
       "Showing interstitial ad.", "Showing interstitial ad2", "Showing interstitial ad3"};
   if (const int slot = interstitials().first_ready(*this); slot != 0) {
@@ -393,7 +394,7 @@ void AdsManager::ShowInterstitialAd() {
 }
 
 void AdsManager::ShowRewardedAd() {
-  if (!RemoteConfig::switches().Rewarded) return;
+  if (!remote_switches().Rewarded) return;
   if (const int slot = rewardeds().first_ready(*this); slot != 0) {
     rewardeds().slot(*this, slot)->show([self = Ref<AdsManager>(this), slot](const Reward& reward) {
       AdsManager* m = self.get();
@@ -414,7 +415,7 @@ void AdsManager::ShowRewardedAd() {
 
 void AdsManager::ShowRewardedInterstitialAd(std::string OperationName) {
   rewardName = std::move(OperationName);
-  if (!RemoteConfig::switches().Rewarded_Interstitial) return;
+  if (!remote_switches().Rewarded_Interstitial) return;
   if (const int slot = rewarded_interstitials().first_ready(*this); slot != 0) {
     rewarded_interstitials()
         .slot(*this, slot)
@@ -462,15 +463,15 @@ void AdsManager::RegisterReloadHandler(const std::shared_ptr<RewardedInterstitia
         if (const auto shown = weak.lock()) shown->destroy();
         if (AdsManager* m = self.get()) m->LoadRewardedInterstitialAd();
       });
-  attach_logging(*ad, "Rewarded interstitial ad", &LogmyEventsToAnalytics::RewardedVideoRecieved);
+  attach_logging(*ad, "Rewarded interstitial ad", "RewardedVideoRecieved");
 }
 
 void AdsManager::RegisterEventHandlers(const std::shared_ptr<InterstitialAd>& ad) {
-  attach_logging(*ad, "Interstitial ad", &LogmyEventsToAnalytics::InterstitialRecieved);
+  attach_logging(*ad, "Interstitial ad", "InterstitialRecieved");
 }
 
 void AdsManager::RegisterEventHandlers(const std::shared_ptr<RewardedAd>& ad) {
-  attach_logging(*ad, "Rewarded ad", &LogmyEventsToAnalytics::RewardedVideoRecieved);
+  attach_logging(*ad, "Rewarded ad", "RewardedVideoRecieved");
 }
 
 // --- Rewards ---

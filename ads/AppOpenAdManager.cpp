@@ -2,9 +2,9 @@
 
 #include "ads/failover_chain.h"
 
+#include "core/process_values.h"
 #include "platform/engine.h"
 #include "platform/wiring.h"
-#include "services/RemoteConfig.h"
 
 namespace gb {
 
@@ -77,7 +77,7 @@ void AppOpenAdManager::RequestAllOpenAd() {
 }
 
 void AppOpenAdManager::ShowAppOpenAd() {
-  if (!RemoteConfig::switches().AppOpenAd) return;
+  if (!remote_switches().AppOpenAd) return;
   const bool fresh = engine().application().local_time() < _expireTime;
   if (const int slot = fresh ? chain().first_ready(*this) : 0; slot != 0) {
     const std::shared_ptr<AppOpenAd> ad = chain().slot(*this, slot);

@@ -2,7 +2,7 @@
 
 #include "ads/AppOpenAdManager.h"
 #include "core/keys.h"
-#include "menus/Handle.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
 #include "platform/wiring.h"
 
@@ -30,7 +30,7 @@ void callopenAd::CallOpenAdNow() {
 void callopenAd::loading_off() {
   set_shown(loading_pannel, false);
   set_shown(loading_bar, false);
-  Handle::need_bar() = false;
+  need_bar() = false;
 }
 
 }  // namespace gb

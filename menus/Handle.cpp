@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "core/keys.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
 #include "platform/wiring.h"
 
@@ -14,7 +15,7 @@ bool& Handle::vloume() {
   return vloume(gb::engine());
 }
 bool& Handle::need_bar(Engine& engine) {
-  return engine.statics<Statics>().need_bar;
+  return gb::need_bar(engine);
 }
 bool& Handle::need_bar() {
   return need_bar(gb::engine());

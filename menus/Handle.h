@@ -44,7 +44,6 @@ class Handle : public Component {
  private:
   struct Statics {
     bool vloume = true;
-    bool need_bar = true;
   };
   void show_sound_faces(bool on);
 };

@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "core/coins.h"
 #include "core/keys.h"
+#include "core/mission_goals.h"
 #include "core/shared_values.h"
 #include "menus/level_manager.h"
 #include "platform/list_entry.h"
@@ -179,17 +180,7 @@ void vGameController::refresh_health_bar() {
 }
 
 bool vGameController::needs_key(int mission) {
-  switch (mission) {
-    case 2:
-    case 3:
-    case 9:
-    case 10:
-    case 15:
-    case 16:
-      return true;
-    default:
-      return false;
-  }
+  return gb::needs_key(mission);
 }
 
 void vGameController::Level1() {

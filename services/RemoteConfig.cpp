@@ -9,7 +9,7 @@
 namespace gb {
 
 RemoteSwitches& RemoteConfig::switches(Engine& engine) {
-  return engine.statics<RemoteSwitches>();
+  return remote_switches(engine);
 }
 RemoteSwitches& RemoteConfig::switches() {
   return switches(gb::engine());

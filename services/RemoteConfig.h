@@ -1,23 +1,11 @@
 #pragma once
 // The nine remote switches, fetched when the component starts and applied on the main thread;
 // then the cross-promotion container, and either the consent flow or the ad network's start.
+#include "core/process_values.h"
 #include "platform/object.h"
 #include "platform/sdk/remote_config_service.h"
 
 namespace gb {
-
-// Process-wide; every switch is on until a fetch says otherwise.
-struct RemoteSwitches {
-  bool Banner = true;
-  bool Interstitial = true;
-  bool MediumBanner = true;
-  bool Rewarded = true;
-  bool Rewarded_Interstitial = true;
-  bool CP_small = true;
-  bool CP_big = true;
-  bool AppOpenAd = true;
-  bool ConsentMessage = true;
-};
 
 class RemoteConfig : public Component {
  public:
