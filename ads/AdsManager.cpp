@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "ads/BackupAdManager.h"
+#include "ads/failover_chain.h"
 #include "core/coins.h"
 #include "core/keys.h"
+#include "core/messages.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
-#include "services/LogmyEventsToAnalytics.h"
-#include "services/RemoteConfig.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -16,10 +18,11 @@ namespace {
 
 constexpr double kDestroyLoopSeconds = 15.0;
 
-using Impression = void (LogmyEventsToAnalytics::*)();
+// The analytics operation that counts an impression ("InterstitialRecieved").
+using Impression = std::string_view;
 
 void record_impression(Impression impression) {
-  if (LogmyEventsToAnalytics* analytics = find_analytics()) (analytics->*impression)();
+  send_to_tagged(tags::kAnalytics, impression);
 }
 
 std::string paid_text(std::string_view what, const AdValue& v) {
@@ -58,16 +61,6 @@ void attach_reload(FullScreenAd& ad, std::string closed_text, std::string failed
   });
 }
 
-const std::string& unit_of(const std::vector<std::string>& units, int slot) {
-  static const std::string kNone;
-  const auto index = static_cast<std::size_t>(slot - 1);
-  return index < units.size() ? units[index] : kNone;
-}
-
-std::string error_text(const std::optional<AdError>& error) {
-  return error ? error->str() : std::string();
-}
-
 }  // namespace
 
 std::string reward_amount_text(double amount) {
@@ -93,29 +86,29 @@ AdPosition& AdsManager::CurrentPositionForBanner() {
   return CurrentPositionForBanner(gb::engine());
 }
 
-bool AdsManager::invoke(std::string_view operation, std::string_view argument) {
-  if (operation == "ShowRewardedInterstitialAd") {
-    ShowRewardedInterstitialAd(std::string(argument));
-    return true;
-  }
-  using A = AdsManager;
-  return dispatch(*this, operation,
-                  {{"LoadADs", &A::LoadADs},
-                   {"InitializationofADS", &A::InitializationofADS},
-                   {"LoadAd", &A::LoadAd},
-                   {"LoadBigBanner", &A::LoadBigBanner},
-                   {"HideSmallBannerEvent", &A::HideSmallBannerEvent},
-                   {"HideMediumBanner", &A::HideMediumBanner},
-                   {"DestroyAd", &A::DestroyAd},
-                   {"StartBannerChanging", &A::StartBannerChanging},
-                   {"DestroyandAgainshow", &A::DestroyandAgainshow},
-                   {"LoadInterstitialAd", &A::LoadInterstitialAd},
-                   {"LoadRewardedAd", &A::LoadRewardedAd},
-                   {"LoadRewardedInterstitialAd", &A::LoadRewardedInterstitialAd},
-                   {"RequestAllRewardedVid", &A::RequestAllRewardedVid},
-                   {"ShowInterstitialAd", &A::ShowInterstitialAd},
-                   {"ShowRewardedAd", &A::ShowRewardedAd},
-                   {"AdrewardHandling", &A::AdrewardHandling}});
+const Wiring& AdsManager::wiring() const {
+  using C = AdsManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::ShowRewardedInterstitialAd>("ShowRewardedInterstitialAd"),
+      operation<&C::LoadADs>("LoadADs"),
+      operation<&C::InitializationofADS>("InitializationofADS"),
+      operation<&C::LoadAd>("LoadAd"),
+      operation<&C::LoadBigBanner>("LoadBigBanner"),
+      operation<&C::HideSmallBannerEvent>("HideSmallBannerEvent"),
+      operation<&C::HideMediumBanner>("HideMediumBanner"),
+      operation<&C::DestroyAd>("DestroyAd"),
+      operation<&C::StartBannerChanging>("StartBannerChanging"),
+      operation<&C::DestroyandAgainshow>("DestroyandAgainshow"),
+      operation<&C::LoadInterstitialAd>("LoadInterstitialAd"),
+      operation<&C::LoadRewardedAd>("LoadRewardedAd"),
+      operation<&C::LoadRewardedInterstitialAd>("LoadRewardedInterstitialAd"),
+      operation<&C::RequestAllRewardedVid>("RequestAllRewardedVid"),
+      operation<&C::ShowInterstitialAd>("ShowInterstitialAd"),
+      operation<&C::ShowRewardedAd>("ShowRewardedAd"),
+      operation<&C::AdrewardHandling>("AdrewardHandling"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 AdSdk* AdsManager::sdk() const {
@@ -191,7 +184,7 @@ void AdsManager::LoadBigBanner() {
 }
 
 void AdsManager::ShowSmallBanner(AdPosition position) {
-  if (!RemoteConfig::switches().Banner) return;
+  if (!remote_switches().Banner) return;
   if (!SmallBanner) {
     LoadAd();
     return;
@@ -203,7 +196,7 @@ void AdsManager::ShowSmallBanner(AdPosition position) {
 }
 
 void AdsManager::ShowMediumBanner(AdPosition position) {
-  if (!RemoteConfig::switches().MediumBanner) return;
+  if (!remote_switches().MediumBanner) return;
   if (!MediumBanner) {
     LoadBigBanner();
     return;
@@ -261,7 +254,7 @@ void AdsManager::listen_to_banner(BannerView& view,
   });
   view.events.paid.subscribe([&log](const AdValue& v) { log.info(paid_text("Banner view", v)); });
   view.events.impression_recorded.subscribe([&log] {
-    record_impression(&LogmyEventsToAnalytics::BannerRecieved);
+    record_impression("BannerRecieved");
     log.info("Banner view recorded an impression.");
   });
   view.events.clicked.subscribe([&log] { log.info("Banner view was clicked."); });
@@ -283,119 +276,76 @@ void AdsManager::ListenToAdEvents_Medium() {
   medium_listened_ = medium_view_serial_;
 }
 
-// --- Slots ---
-
-std::shared_ptr<InterstitialAd>& AdsManager::interstitial(int slot) {
-  return slot == 1 ? interstitial1 : slot == 2 ? interstitial2 : interstitial3;
-}
-std::shared_ptr<RewardedAd>& AdsManager::rewarded(int slot) {
-  return slot == 1 ? rewardBasedVideo1 : slot == 2 ? rewardBasedVideo2 : rewardBasedVideo3;
-}
-std::shared_ptr<RewardedInterstitialAd>& AdsManager::rewarded_interstitial(int slot) {
-  return slot == 1   ? rewardedInterstitialAd1
-         : slot == 2 ? rewardedInterstitialAd2
-                     : rewardedInterstitialAd3;
-}
-
-template <class Ad>
-void clear_slots(std::shared_ptr<Ad>& a, std::shared_ptr<Ad>& b, std::shared_ptr<Ad>& c) {
-  for (std::shared_ptr<Ad>* slot : {&a, &b, &c}) {
-    if (*slot) (*slot)->destroy();
-    slot->reset();
-  }
-}
-
 // --- Request chains ---
 
-template <class Ad>
-void AdsManager::request_chain(int slot, const std::vector<std::string>& units,
-                               void (AdSdk::*load)(const std::string&, const AdRequest&,
-                                                   LoadCallback<Ad>),
-                               std::string_view failed_text, std::string_view loaded_text,
-                               std::shared_ptr<Ad>& (AdsManager::*held)(int),
-                               void (*on_failure)(AdsManager&, int)) {
-  AdSdk* s = sdk();
-  if (s == nullptr) return;
-  (s->*load)(unit_of(units, slot), request(),
-             [self = Ref<AdsManager>(this), slot, failed = std::string(failed_text),
-              loaded = std::string(loaded_text), held,
-              on_failure](std::shared_ptr<Ad> ad, std::optional<AdError> error) {
-               AdsManager* m = self.get();
-               if (m == nullptr) return;
-               Log& log = m->engine().log();
-               if (error || !ad) {
-                 log.error(failed + error_text(error));
-                 on_failure(*m, slot);
-                 return;
-               }
-               log.info(loaded + ad->response_info());
-               (m->*held)(slot) = std::move(ad);
-             });
+const FailoverChain<AdsManager, InterstitialAd>& AdsManager::interstitials() {
+  using A = AdsManager;
+  static const FailoverChain<A, InterstitialAd> chain{
+      {&A::interstitial1, &A::interstitial2, &A::interstitial3},
+      [](A& m, int slot, LoadCallback<InterstitialAd> done) {
+        if (AdSdk* s = m.sdk())
+          s->load_interstitial(chain_unit(m.AD_ID.AD_INTERTITIAL_AD_ID, slot), m.request(),
+                               std::move(done));
+      },
+      {"interstitial ad failed to load an ad with error : ",
+       "Interstitial ad loaded with response : ",
+       {"Second Request Called", "Third Request Called", "interstitial cant Request Ad"}}};
+  return chain;
 }
 
-void AdsManager::request_interstitial(int slot) {
-  request_chain<InterstitialAd>(slot, AD_ID.AD_INTERTITIAL_AD_ID, &AdSdk::load_interstitial,
-                                "interstitial ad failed to load an ad with error : ",
-                                "Interstitial ad loaded with response : ",
-                                &AdsManager::interstitial, [](AdsManager& m, int failed) {
-                                  Log& log = m.engine().log();
-                                  if (failed == 1) {
-                                    m.RequestInterstitial2();
-                                    log.info("Second Request Called");
-                                  } else if (failed == 2) {
-                                    m.RequestInterstitial3();
-                                    log.info("Third Request Called");
-                                  } else {
-                                    log.info("interstitial cant Request Ad");
-                                  }
-                                });
+const FailoverChain<AdsManager, RewardedAd>& AdsManager::rewardeds() {
+  using A = AdsManager;
+  static const FailoverChain<A, RewardedAd> chain{
+      {&A::rewardBasedVideo1, &A::rewardBasedVideo2, &A::rewardBasedVideo3},
+      [](A& m, int slot, LoadCallback<RewardedAd> done) {
+        if (AdSdk* s = m.sdk())
+          s->load_rewarded(chain_unit(m.AD_ID.AD_REWARDED_AD_ID, slot), m.request(),
+                           std::move(done));
+      },
+      {"Rewarded ad failed to load an ad with error : ", "Rewarded ad loaded with response : "}};
+  return chain;
 }
 
-void AdsManager::request_rewarded(int slot) {
-  request_chain<RewardedAd>(slot, AD_ID.AD_REWARDED_AD_ID, &AdSdk::load_rewarded,
-                            "Rewarded ad failed to load an ad with error : ",
-                            "Rewarded ad loaded with response : ", &AdsManager::rewarded,
-                            [](AdsManager& m, int failed) {
-                              if (failed < 3) m.request_rewarded(failed + 1);
-                            });
-}
-
-void AdsManager::request_rewarded_interstitial(int slot) {
-  request_chain<RewardedInterstitialAd>(
-      slot, AD_ID.AD_REWARDED_INTERSTITIAL, &AdSdk::load_rewarded_interstitial,
-      "rewarded interstitial ad failed to load an ad with error : ",
-      "Rewarded interstitial ad loaded with response : ", &AdsManager::rewarded_interstitial,
-      [](AdsManager& m, int failed) {
-        if (failed < 3) m.request_rewarded_interstitial(failed + 1);
-      });
+const FailoverChain<AdsManager, RewardedInterstitialAd>& AdsManager::rewarded_interstitials() {
+  using A = AdsManager;
+  static const FailoverChain<A, RewardedInterstitialAd> chain{
+      {&A::rewardedInterstitialAd1, &A::rewardedInterstitialAd2, &A::rewardedInterstitialAd3},
+      [](A& m, int slot, LoadCallback<RewardedInterstitialAd> done) {
+        if (AdSdk* s = m.sdk())
+          s->load_rewarded_interstitial(chain_unit(m.AD_ID.AD_REWARDED_INTERSTITIAL, slot),
+                                        m.request(), std::move(done));
+      },
+      {"rewarded interstitial ad failed to load an ad with error : ",
+       "Rewarded interstitial ad loaded with response : "}};
+  return chain;
 }
 
 void AdsManager::RequestInterstitial() {
-  request_interstitial(1);
+  interstitials().request(*this, 1);
 }
 void AdsManager::RequestInterstitial2() {
-  request_interstitial(2);
+  interstitials().request(*this, 2);
 }
 void AdsManager::RequestInterstitial3() {
-  request_interstitial(3);
+  interstitials().request(*this, 3);
 }
 void AdsManager::RequestRewarded() {
-  request_rewarded(1);
+  rewardeds().request(*this, 1);
 }
 void AdsManager::RequestRewarded2() {
-  request_rewarded(2);
+  rewardeds().request(*this, 2);
 }
 void AdsManager::RequestRewarded3() {
-  request_rewarded(3);
+  rewardeds().request(*this, 3);
 }
 void AdsManager::RewardedAdRequest() {
-  request_rewarded_interstitial(1);
+  rewarded_interstitials().request(*this, 1);
 }
 void AdsManager::RewardedAdRequest2() {
-  request_rewarded_interstitial(2);
+  rewarded_interstitials().request(*this, 2);
 }
 void AdsManager::RewardedAdRequest3() {
-  request_rewarded_interstitial(3);
+  rewarded_interstitials().request(*this, 3);
 }
 
 void AdsManager::RequestAllRewardedVid() {
@@ -407,19 +357,19 @@ void AdsManager::RequestAllRewardedVid() {
 // --- Reloads ---
 
 void AdsManager::LoadInterstitialAd() {
-  clear_slots(interstitial1, interstitial2, interstitial3);
+  interstitials().clear(*this);
   engine().log().info("Loading the interstitial ad.");
   RequestInterstitial();
 }
 
 void AdsManager::LoadRewardedAd() {
-  clear_slots(rewardBasedVideo1, rewardBasedVideo2, rewardBasedVideo3);
+  rewardeds().clear(*this);
   RequestRewarded();
   engine().log().info("Loading the rewarded ad.");
 }
 
 void AdsManager::LoadRewardedInterstitialAd() {
-  clear_slots(rewardedInterstitialAd1, rewardedInterstitialAd2, rewardedInterstitialAd3);
+  rewarded_interstitials().clear(*this);
   engine().log().info("Loading the rewarded interstitial ad.");
   RewardedAdRequest();
 }
@@ -427,12 +377,11 @@ void AdsManager::LoadRewardedInterstitialAd() {
 // --- Shows ---
 
 void AdsManager::ShowInterstitialAd() {
-  if (!RemoteConfig::switches().Interstitial) return;
+  if (!remote_switches().Interstitial) return;
   static constexpr std::string_view kShowing[] = {
       "Showing interstitial ad.", "Showing interstitial ad2", "Showing interstitial ad3"};
-  for (int slot = 1; slot <= 3; ++slot) {
-    const std::shared_ptr<InterstitialAd> ad = interstitial(slot);
-    if (!ad || !ad->can_show()) continue;
+  if (const int slot = interstitials().first_ready(*this); slot != 0) {
+    const std::shared_ptr<InterstitialAd> ad = interstitials().slot(*this, slot);
     engine().log().info(std::string(kShowing[slot - 1]));
     ad->show();
     RegisterReloadHandler(ad);
@@ -445,15 +394,13 @@ void AdsManager::ShowInterstitialAd() {
 }
 
 void AdsManager::ShowRewardedAd() {
-  if (!RemoteConfig::switches().Rewarded) return;
-  for (int slot = 1; slot <= 3; ++slot) {
-    const std::shared_ptr<RewardedAd> ad = rewarded(slot);
-    if (!ad || !ad->can_show()) continue;
-    ad->show([self = Ref<AdsManager>(this), slot](const Reward& reward) {
+  if (!remote_switches().Rewarded) return;
+  if (const int slot = rewardeds().first_ready(*this); slot != 0) {
+    rewardeds().slot(*this, slot)->show([self = Ref<AdsManager>(this), slot](const Reward& reward) {
       AdsManager* m = self.get();
       if (m == nullptr) return;
       m->AdrewardHandling();
-      if (const std::shared_ptr<RewardedAd> held = m->rewarded(slot)) {
+      if (const std::shared_ptr<RewardedAd> held = rewardeds().slot(*m, slot)) {
         m->RegisterReloadHandler(held);
         m->RegisterEventHandlers(held);
       }
@@ -468,19 +415,21 @@ void AdsManager::ShowRewardedAd() {
 
 void AdsManager::ShowRewardedInterstitialAd(std::string OperationName) {
   rewardName = std::move(OperationName);
-  if (!RemoteConfig::switches().Rewarded_Interstitial) return;
-  for (int slot = 1; slot <= 3; ++slot) {
-    const std::shared_ptr<RewardedInterstitialAd> ad = rewarded_interstitial(slot);
-    if (!ad || !ad->can_show()) continue;
-    ad->show([self = Ref<AdsManager>(this), slot](const Reward& reward) {
-      AdsManager* m = self.get();
-      if (m == nullptr) return;
-      if (const std::shared_ptr<RewardedInterstitialAd> held = m->rewarded_interstitial(slot))
-        m->RegisterReloadHandler(held);
-      m->AdrewardHandling();
-      m->engine().log().info("Rewarded interstitial ad rewarded the user. Type: " + reward.type +
-                             ", amount: " + reward_amount_text(reward.amount) + ".");
-    });
+  if (!remote_switches().Rewarded_Interstitial) return;
+  if (const int slot = rewarded_interstitials().first_ready(*this); slot != 0) {
+    rewarded_interstitials()
+        .slot(*this, slot)
+        ->show([self = Ref<AdsManager>(this), slot](const Reward& reward) {
+          AdsManager* m = self.get();
+          if (m == nullptr) return;
+          if (const std::shared_ptr<RewardedInterstitialAd> held =
+                  rewarded_interstitials().slot(*m, slot))
+            m->RegisterReloadHandler(held);
+          m->AdrewardHandling();
+          m->engine().log().info(
+              "Rewarded interstitial ad rewarded the user. Type: " + reward.type +
+              ", amount: " + reward_amount_text(reward.amount) + ".");
+        });
     return;
   }
   // Not reloaded here: the request falls through to the rewarded path.
@@ -514,15 +463,15 @@ void AdsManager::RegisterReloadHandler(const std::shared_ptr<RewardedInterstitia
         if (const auto shown = weak.lock()) shown->destroy();
         if (AdsManager* m = self.get()) m->LoadRewardedInterstitialAd();
       });
-  attach_logging(*ad, "Rewarded interstitial ad", &LogmyEventsToAnalytics::RewardedVideoRecieved);
+  attach_logging(*ad, "Rewarded interstitial ad", "RewardedVideoRecieved");
 }
 
 void AdsManager::RegisterEventHandlers(const std::shared_ptr<InterstitialAd>& ad) {
-  attach_logging(*ad, "Interstitial ad", &LogmyEventsToAnalytics::InterstitialRecieved);
+  attach_logging(*ad, "Interstitial ad", "InterstitialRecieved");
 }
 
 void AdsManager::RegisterEventHandlers(const std::shared_ptr<RewardedAd>& ad) {
-  attach_logging(*ad, "Rewarded ad", &LogmyEventsToAnalytics::RewardedVideoRecieved);
+  attach_logging(*ad, "Rewarded ad", "RewardedVideoRecieved");
 }
 
 // --- Rewards ---

@@ -13,6 +13,9 @@
 
 namespace gb {
 
+template <class Owner, class Ad>
+struct FailoverChain;
+
 // Ad-unit ids of one build; each list holds the units of slots 1, 2 and 3.
 struct AdIds {
   std::string AD_APP_ID;
@@ -25,7 +28,7 @@ struct AdIds {
 class AdsManager : public Component {
  public:
   std::string_view type_name() const override { return "AdsManager"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   // --- Set-up and banners ---
@@ -101,20 +104,10 @@ class AdsManager : public Component {
                                             std::unique_ptr<BannerView>& field);
   void listen_to_banner(BannerView& view, std::unique_ptr<BannerView> AdsManager::*field);
 
-  // One link of a kind's failover chain: loads the unit of `slot`; an ad goes into the slot,
-  // a failure to `on_failure`, which moves the chain on.
-  template <class Ad>
-  void request_chain(int slot, const std::vector<std::string>& units,
-                     void (AdSdk::*load)(const std::string&, const AdRequest&, LoadCallback<Ad>),
-                     std::string_view failed_text, std::string_view loaded_text,
-                     std::shared_ptr<Ad>& (AdsManager::*held)(int),
-                     void (*on_failure)(AdsManager&, int));
-  void request_interstitial(int slot);
-  void request_rewarded(int slot);
-  void request_rewarded_interstitial(int slot);
-  std::shared_ptr<InterstitialAd>& interstitial(int slot);
-  std::shared_ptr<RewardedAd>& rewarded(int slot);
-  std::shared_ptr<RewardedInterstitialAd>& rewarded_interstitial(int slot);
+  // The failover chains of the three kinds, over the slots above.
+  static const FailoverChain<AdsManager, InterstitialAd>& interstitials();
+  static const FailoverChain<AdsManager, RewardedAd>& rewardeds();
+  static const FailoverChain<AdsManager, RewardedInterstitialAd>& rewarded_interstitials();
 
   void RegisterReloadHandler(const std::shared_ptr<InterstitialAd>& ad);
   void RegisterReloadHandler(const std::shared_ptr<RewardedAd>& ad);

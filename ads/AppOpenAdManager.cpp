@@ -1,19 +1,25 @@
 #include "ads/AppOpenAdManager.h"
 
+#include "ads/failover_chain.h"
+
+#include "core/process_values.h"
 #include "platform/engine.h"
-#include "services/RemoteConfig.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
-bool AppOpenAdManager::invoke(std::string_view operation, std::string_view) {
-  using A = AppOpenAdManager;
-  return dispatch(*this, operation,
-                  {{"LoadAppOpenAd", &A::LoadAppOpenAd},
-                   {"RequestOpenAd", &A::RequestOpenAd},
-                   {"RequestOpenAd2", &A::RequestOpenAd2},
-                   {"RequestOpenAd3", &A::RequestOpenAd3},
-                   {"RequestAllOpenAd", &A::RequestAllOpenAd},
-                   {"ShowAppOpenAd", &A::ShowAppOpenAd}});
+const Wiring& AppOpenAdManager::wiring() const {
+  using C = AppOpenAdManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::LoadAppOpenAd>("LoadAppOpenAd"),
+      operation<&C::RequestOpenAd>("RequestOpenAd"),
+      operation<&C::RequestOpenAd2>("RequestOpenAd2"),
+      operation<&C::RequestOpenAd3>("RequestOpenAd3"),
+      operation<&C::RequestAllOpenAd>("RequestAllOpenAd"),
+      operation<&C::ShowAppOpenAd>("ShowAppOpenAd"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void AppOpenAdManager::awake() {
@@ -34,50 +40,34 @@ void AppOpenAdManager::on_destroy() {
   subscribed_ = false;
 }
 
-std::shared_ptr<AppOpenAd>& AppOpenAdManager::slot(int k) {
-  return k == 1 ? appOpenAd1 : k == 2 ? appOpenAd2 : appOpenAd3;
+const FailoverChain<AppOpenAdManager, AppOpenAd>& AppOpenAdManager::chain() {
+  using A = AppOpenAdManager;
+  static const FailoverChain<A, AppOpenAd> chain{
+      {&A::appOpenAd1, &A::appOpenAd2, &A::appOpenAd3},
+      [](A& m, int slot, LoadCallback<AppOpenAd> done) {
+        if (AdSdk* sdk = m.engine().services().ads)
+          sdk->load_app_open(chain_unit(m._adUnitId, slot), ScreenOrientation::LandscapeLeft,
+                             AdRequest{}, std::move(done));
+      },
+      {"app open ad failed to load an ad with error : ", "App open ad loaded with response : "},
+      [](A& m) { m._expireTime = m.engine().application().local_time() + kValidSeconds; }};
+  return chain;
 }
 
 void AppOpenAdManager::LoadAppOpenAd() {
-  for (int k = 1; k <= 3; ++k) {
-    if (slot(k)) slot(k)->destroy();
-    slot(k).reset();
-  }
+  chain().clear(*this);
   engine().log().info("Loading the app open ad.");
   RequestOpenAd();
 }
 
-void AppOpenAdManager::request(int k) {
-  AdSdk* sdk = engine().services().ads;
-  if (sdk == nullptr) return;
-  const auto index = static_cast<std::size_t>(k - 1);
-  const std::string unit = index < _adUnitId.size() ? _adUnitId[index] : std::string();
-  sdk->load_app_open(unit, ScreenOrientation::LandscapeLeft, AdRequest{},
-                     [self = Ref<AppOpenAdManager>(this), k](std::shared_ptr<AppOpenAd> ad,
-                                                             std::optional<AdError> error) {
-                       AppOpenAdManager* m = self.get();
-                       if (m == nullptr) return;
-                       Log& log = m->engine().log();
-                       if (ad && !error) {
-                         log.info("App open ad loaded with response : " + ad->response_info());
-                         m->_expireTime = m->engine().application().local_time() + kValidSeconds;
-                         m->slot(k) = std::move(ad);
-                         return;
-                       }
-                       log.error("app open ad failed to load an ad with error : " +
-                                 (error ? error->str() : std::string()));
-                       if (k < 3) m->request(k + 1);
-                     });
-}
-
 void AppOpenAdManager::RequestOpenAd() {
-  request(1);
+  chain().request(*this, 1);
 }
 void AppOpenAdManager::RequestOpenAd2() {
-  request(2);
+  chain().request(*this, 2);
 }
 void AppOpenAdManager::RequestOpenAd3() {
-  request(3);
+  chain().request(*this, 3);
 }
 
 void AppOpenAdManager::RequestAllOpenAd() {
@@ -87,11 +77,10 @@ void AppOpenAdManager::RequestAllOpenAd() {
 }
 
 void AppOpenAdManager::ShowAppOpenAd() {
-  if (!RemoteConfig::switches().AppOpenAd) return;
+  if (!remote_switches().AppOpenAd) return;
   const bool fresh = engine().application().local_time() < _expireTime;
-  for (int k = 1; k <= 3 && fresh; ++k) {
-    const std::shared_ptr<AppOpenAd> ad = slot(k);
-    if (!ad || !ad->can_show()) continue;
+  if (const int slot = fresh ? chain().first_ready(*this) : 0; slot != 0) {
+    const std::shared_ptr<AppOpenAd> ad = chain().slot(*this, slot);
     engine().log().info("Showing app open ad.");
     ad->show();
     RegisterReloadHandler(ad);

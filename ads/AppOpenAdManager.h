@@ -10,10 +10,13 @@
 
 namespace gb {
 
+template <class Owner, class Ad>
+struct FailoverChain;
+
 class AppOpenAdManager : public Component {
  public:
   std::string_view type_name() const override { return "AppOpenAdManager"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void awake() override;
   void on_destroy() override;
 
@@ -37,8 +40,8 @@ class AppOpenAdManager : public Component {
   double _expireTime = 0.0;  // device clock, seconds
 
  private:
-  void request(int slot);
-  std::shared_ptr<AppOpenAd>& slot(int k);
+  // The failover chain over the three slots above.
+  static const FailoverChain<AppOpenAdManager, AppOpenAd>& chain();
   Event<AppState>::Token app_state_token_ = 0;
   bool subscribed_ = false;
 };

@@ -1,9 +1,11 @@
 #include "ads/BackupAdManager.h"
 
 #include "ads/AdsManager.h"
+#include "core/keys.h"
+#include "core/messages.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
-#include "services/LogmyEventsToAnalytics.h"
-#include "services/RemoteConfig.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -14,14 +16,17 @@ bool& BackupAdManager::BackupADINITIALIZED() {
   return BackupADINITIALIZED(gb::engine());
 }
 
-bool BackupAdManager::invoke(std::string_view operation, std::string_view) {
-  using B = BackupAdManager;
-  return dispatch(*this, operation,
-                  {{"InitializeAds", &B::InitializeAds},
-                   {"LoadInterstitialAd", &B::LoadInterstitialAd},
-                   {"LoadRewardedAd", &B::LoadRewardedAd},
-                   {"ShowInterstitialAd", &B::ShowInterstitialAd},
-                   {"ShowRewardedAd", &B::ShowRewardedAd}});
+const Wiring& BackupAdManager::wiring() const {
+  using C = BackupAdManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::InitializeAds>("InitializeAds"),
+      operation<&C::LoadInterstitialAd>("LoadInterstitialAd"),
+      operation<&C::LoadRewardedAd>("LoadRewardedAd"),
+      operation<&C::ShowInterstitialAd>("ShowInterstitialAd"),
+      operation<&C::ShowRewardedAd>("ShowRewardedAd"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 template <class Listener>
@@ -73,13 +78,13 @@ void BackupAdManager::LoadRewardedAd() {
 
 void BackupAdManager::ShowInterstitialAd() {
   engine().log().info("Showing Ad: " + _adUnitId_inter);
-  if (!RemoteConfig::switches().Interstitial) return;
+  if (!remote_switches().Interstitial) return;
   if (SecondAdSdk* sdk = engine().services().second_ads)
     sdk->show(_adUnitId_inter, me<SecondAdsShowListener>());
 }
 
 void BackupAdManager::ShowRewardedAd() {
-  const RemoteSwitches& s = RemoteConfig::switches();
+  const RemoteSwitches& s = remote_switches();
   if (!s.Rewarded_Interstitial && !s.Rewarded) return;
   if (SecondAdSdk* sdk = engine().services().second_ads)
     sdk->show(_adUnitId_rewarded, me<SecondAdsShowListener>());
@@ -108,10 +113,8 @@ void BackupAdManager::OnShowFailure(const std::string& placement, const std::str
 }
 
 void BackupAdManager::OnShowStart(const std::string& placement) {
-  LogmyEventsToAnalytics* analytics = find_analytics();
-  if (analytics == nullptr) return;
-  if (placement == _adUnitId_inter) analytics->InterstitialRecieved();
-  if (placement == _adUnitId_rewarded) analytics->RewardedVideoRecieved();
+  if (placement == _adUnitId_inter) send_to_tagged(tags::kAnalytics, "InterstitialRecieved");
+  if (placement == _adUnitId_rewarded) send_to_tagged(tags::kAnalytics, "RewardedVideoRecieved");
 }
 
 void BackupAdManager::OnShowClick(const std::string&) {}

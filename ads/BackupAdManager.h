@@ -14,7 +14,7 @@ class BackupAdManager : public Component,
                         public SecondAdsShowListener {
  public:
   std::string_view type_name() const override { return "BackupAdManager"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void awake() override;
   void start() override;
 

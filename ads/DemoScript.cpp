@@ -5,6 +5,7 @@
 #include "ads/BackupAdManager.h"
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -17,25 +18,28 @@ T* on_ads_object() {
 
 }  // namespace
 
-bool DemoScript::invoke(std::string_view operation, std::string_view) {
-  using D = DemoScript;
-  return dispatch(*this, operation,
-                  {{"ShowSmallBanner", &D::ShowSmallBanner},
-                   {"ShowBigBanner", &D::ShowBigBanner},
-                   {"HideSmallBanner", &D::HideSmallBanner},
-                   {"HideBigBanner", &D::HideBigBanner},
-                   {"ChangeAdPosition", &D::ChangeAdPosition},
-                   {"DestroyAndShow", &D::DestroyAndShow},
-                   {"StartDestroying", &D::StartDestroying},
-                   {"ShowInterstitialAd", &D::ShowInterstitialAd},
-                   {"ShowRewardedVideo", &D::ShowRewardedVideo},
-                   {"ShowRewardedinterstitial", &D::ShowRewardedinterstitial},
-                   {"ShowBackupAd", &D::ShowBackupAd},
-                   {"ShowRewardedAdBackup", &D::ShowRewardedAdBackup},
-                   {"ShowAppOpenAd", &D::ShowAppOpenAd},
-                   {"CheckIfnotInitilize", &D::CheckIfnotInitilize},
-                   {"RestartScene", &D::RestartScene},
-                   {"Scene_Shift", &D::Scene_Shift}});
+const Wiring& DemoScript::wiring() const {
+  using C = DemoScript;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::ShowSmallBanner>("ShowSmallBanner"),
+      operation<&C::ShowBigBanner>("ShowBigBanner"),
+      operation<&C::HideSmallBanner>("HideSmallBanner"),
+      operation<&C::HideBigBanner>("HideBigBanner"),
+      operation<&C::ChangeAdPosition>("ChangeAdPosition"),
+      operation<&C::DestroyAndShow>("DestroyAndShow"),
+      operation<&C::StartDestroying>("StartDestroying"),
+      operation<&C::ShowInterstitialAd>("ShowInterstitialAd"),
+      operation<&C::ShowRewardedVideo>("ShowRewardedVideo"),
+      operation<&C::ShowRewardedinterstitial>("ShowRewardedinterstitial"),
+      operation<&C::ShowBackupAd>("ShowBackupAd"),
+      operation<&C::ShowRewardedAdBackup>("ShowRewardedAdBackup"),
+      operation<&C::ShowAppOpenAd>("ShowAppOpenAd"),
+      operation<&C::CheckIfnotInitilize>("CheckIfnotInitilize"),
+      operation<&C::RestartScene>("RestartScene"),
+      operation<&C::Scene_Shift>("Scene_Shift"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void DemoScript::ShowSmallBanner() {

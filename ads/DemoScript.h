@@ -7,7 +7,7 @@ namespace gb {
 class DemoScript : public Component {
  public:
   std::string_view type_name() const override { return "DemoScript"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
 
   void ShowSmallBanner();
   void ShowBigBanner();

@@ -2,12 +2,17 @@
 
 #include "platform/engine.h"
 #include "platform/sdk/ad_sdk.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
-bool ManageConsent::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"ShowPrivacyOptionsForm", &ManageConsent::ShowPrivacyOptionsForm}});
+const Wiring& ManageConsent::wiring() const {
+  using C = ManageConsent;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::ShowPrivacyOptionsForm>("ShowPrivacyOptionsForm"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void ManageConsent::start() {

@@ -12,7 +12,7 @@ namespace gb {
 class ManageConsent : public Component {
  public:
   std::string_view type_name() const override { return "ManageConsent"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   void OnConsentInfoUpdated(std::optional<FormError> consentError);

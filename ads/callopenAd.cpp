@@ -2,15 +2,24 @@
 
 #include "ads/AppOpenAdManager.h"
 #include "core/keys.h"
-#include "menus/Handle.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
-bool callopenAd::invoke(std::string_view operation, std::string_view) {
-  return dispatch(
-      *this, operation,
-      {{"CallOpenAdNow", &callopenAd::CallOpenAdNow}, {"loading_off", &callopenAd::loading_off}});
+const Wiring& callopenAd::wiring() const {
+  using C = callopenAd;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::CallOpenAdNow>("CallOpenAdNow"),
+      operation<&C::loading_off>("loading_off"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::loading_bar>("loading_bar"),
+      reference<&C::loading_pannel>("loading_pannel"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 void callopenAd::CallOpenAdNow() {
@@ -21,7 +30,7 @@ void callopenAd::CallOpenAdNow() {
 void callopenAd::loading_off() {
   set_shown(loading_pannel, false);
   set_shown(loading_bar, false);
-  Handle::need_bar() = false;
+  need_bar() = false;
 }
 
 }  // namespace gb

@@ -1,6 +1,17 @@
 #include "ads/instantiateAds.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& instantiateAds::wiring() const {
+  using C = instantiateAds;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::ads_manager_template>("ads_manager_template"),
+      reference<&C::analytics_template>("analytics_template"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 bool& instantiateAds::Instatitaed(Engine& engine) {
   return engine.statics<Statics>().Instatitaed;

@@ -7,6 +7,7 @@ namespace gb {
 class instantiateAds : public Component {
  public:
   std::string_view type_name() const override { return "instantiateAds"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   // Process-wide: true once both objects exist.

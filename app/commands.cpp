@@ -90,7 +90,10 @@ std::string refusal_of(const std::vector<Ref<Button>>& bound) {
   for (const Ref<Button>& b : bound) {
     const Button* button = b.get();
     if (button == nullptr) continue;
-    const std::string why = "the control " + button->object().path() + " " + button->refusal();
+    std::string reason = button->refusal();
+    // It took the finger, but its operation could not run: the press wrote why.
+    if (reason.empty()) reason = "could not run its operation";
+    const std::string why = "the control " + button->object().path() + " " + reason;
     if (button->object().active_in_hierarchy()) return why;
     if (first.empty()) first = why;
   }

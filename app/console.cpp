@@ -17,6 +17,7 @@
 #include "app/stored_keys.h"
 #include "content/json_reader.h"
 #include "platform/headless/sqlite_store.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -47,6 +48,8 @@ bool run_console_command(const SplitLine& split, Session& session, std::ostream&
       for (std::size_t i = 1; i < w.size(); ++i) topic += (i > 1 ? " " : "") + w[i].text;
       if (!print_usage(topic, out))
         out << "error: no command named '" << topic << "'; help lists them\n";
+      else if (topic == "call" && session.started())
+        print_operations(session.engine(), out);
     }
     return true;
   }
@@ -171,6 +174,9 @@ int play_lines(const std::function<std::unique_ptr<LineReader>()>& make_lines, s
         options.terminal ? make_terminal_reader(kMaxLineBytes) : make_lines();
     play_session(*lines, out, store, content, options, record.get());
   } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return 2;
+  } catch (const WiringError& e) {
     err << "gearbots: " << e.what() << '\n';
     return 2;
   } catch (const StoreError& e) {

@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/kits/enemy_character.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -31,7 +32,7 @@ std::optional<std::string> tap_step(Session& s, std::mt19937& random) {
   if (s.engine().input().screen_cover()) return std::nullopt;
   std::vector<const Button*> tappable;
   for (const Button* b : s.engine().find_components<Button>())
-    if (b->takes_press() && !b->binding().empty()) tappable.push_back(b);
+    if (b->takes_press() && b->can_run()) tappable.push_back(b);
   if (tappable.empty()) return std::nullopt;
   const Button& b = *tappable[draw(random, static_cast<std::uint32_t>(tappable.size()))];
   std::string line = "tap " + b.binding();
@@ -413,6 +414,9 @@ int run_explore(const ExploreOptions& options, const std::filesystem::path& fail
     const GameContent content = load_game_content(content_dir());
     report = explore(content, options, standard_invariants());
   } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return kCannotRun;
+  } catch (const WiringError& e) {
     err << "gearbots: " << e.what() << '\n';
     return kCannotRun;
   }

@@ -8,6 +8,7 @@
 #include "app/words.h"
 #include "app/world.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -73,11 +74,24 @@ bool print_usage(std::string_view topic, std::ostream& out) {
   return found;
 }
 
+void print_operations(Engine& engine, std::ostream& out) {
+  std::set<std::string> seen;
+  for (Component* c : engine.find_components<Component>()) {
+    if (!c->object().active_in_hierarchy()) continue;
+    for (const OperationDecl& op : c->wiring().operations) {
+      std::string line = "call " + std::string(c->type_name()) + "." + std::string(op.name);
+      if (op.argument != ArgumentKind::None)
+        line += " ARG   # " + std::string(argument_kind_name(op.argument));
+      if (seen.insert(line).second) out << "  " << line << '\n';
+    }
+  }
+}
+
 void print_controls(Engine& engine, std::ostream& out) {
   std::set<std::string> seen;
   bool any = false;
   for (Button* b : engine.find_components<Button>()) {
-    if (!b->takes_press() || b->binding().empty()) continue;
+    if (!b->takes_press() || !b->can_run()) continue;
     std::string line = "tap " + b->binding();
     if (!b->argument().empty()) line += " " + script_word(b->argument());
     if (!seen.insert(line).second) continue;

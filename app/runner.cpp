@@ -19,6 +19,7 @@
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
 #include "platform/headless/sqlite_store.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -154,6 +155,8 @@ int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& opti
   try {
     run_entries(sources, options, out, err, results, malformed);
   } catch (const ContentError& e) {
+    stopped = std::string("gearbots: ") + e.what();
+  } catch (const WiringError& e) {
     stopped = std::string("gearbots: ") + e.what();
   } catch (const StoreError& e) {
     stopped = std::string("gearbots: ") + e.what();

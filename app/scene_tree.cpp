@@ -7,6 +7,7 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 #include "scenes/build_list.h"
 
 namespace gb {
@@ -71,6 +72,9 @@ int print_scene(std::string_view name, std::ostream& out, std::ostream& err) {
     const GameContent content = load_game_content(content_dir());
     return print_scene(name, content, out, err);
   } catch (const ContentError& e) {
+    err << "gearbots: " << e.what() << '\n';
+    return 2;
+  } catch (const WiringError& e) {
     err << "gearbots: " << e.what() << '\n';
     return 2;
   }

@@ -7,7 +7,7 @@
 
 #include "content/json_reader.h"
 #include "core/keys.h"
-#include "mission/vGameController.h"
+#include "core/mission_goals.h"
 
 namespace gb {
 
@@ -167,7 +167,7 @@ void check_reachable(const JsonField& m, const MissionContent& mission) {
     m["kill_target"].fail("at most " + std::to_string(reachable) +
                           ", the enemies this mission can release (shown at start plus every "
                           "group a story or a wave releaser lets loose)");
-  if (vGameController::needs_key(mission.number) && !mission.has_special_goal())
+  if (needs_key(mission.number) && !mission.has_special_goal())
     m.fail("a key (a pickup of kind \"key\") or a cage, which the goal of mission " +
            std::to_string(mission.number) + " needs");
 }

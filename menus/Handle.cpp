@@ -2,7 +2,9 @@
 
 #include "ads/AdsManager.h"
 #include "core/keys.h"
+#include "core/process_values.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -13,22 +15,33 @@ bool& Handle::vloume() {
   return vloume(gb::engine());
 }
 bool& Handle::need_bar(Engine& engine) {
-  return engine.statics<Statics>().need_bar;
+  return gb::need_bar(engine);
 }
 bool& Handle::need_bar() {
   return need_bar(gb::engine());
 }
 
-bool Handle::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"play", &Handle::play},
-                   {"VolumeHandler", &Handle::VolumeHandler},
-                   {"rate_exit", &Handle::rate_exit},
-                   {"rate_yes", &Handle::rate_yes},
-                   {"rate_no_exit", &Handle::rate_no_exit},
-                   {"exit_yes", &Handle::exit_yes},
-                   {"exit_no", &Handle::exit_no},
-                   {"moreapps", &Handle::moreapps}});
+const Wiring& Handle::wiring() const {
+  using C = Handle;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::play>("play"),
+      operation<&C::VolumeHandler>("VolumeHandler"),
+      operation<&C::rate_exit>("rate_exit"),
+      operation<&C::rate_yes>("rate_yes"),
+      operation<&C::rate_no_exit>("rate_no_exit"),
+      operation<&C::exit_yes>("exit_yes"),
+      operation<&C::exit_no>("exit_no"),
+      operation<&C::moreapps>("moreapps"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::rate_exit_canvas>("rate_exit_canvas"),
+      reference<&C::exit_canvas>("exit_canvas"),
+      reference<&C::VolumeOn>("VolumeOn"),
+      reference<&C::VolumeOff>("VolumeOff"),
+      reference<&C::Score>("Score"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 void Handle::start() {

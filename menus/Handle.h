@@ -11,7 +11,7 @@ namespace gb {
 class Handle : public Component {
  public:
   std::string_view type_name() const override { return "Handle"; }
-  bool invoke(std::string_view operation, std::string_view) override;
+  const Wiring& wiring() const override;
   void start() override;
   void late_update() override;
 
@@ -44,7 +44,6 @@ class Handle : public Component {
  private:
   struct Statics {
     bool vloume = true;
-    bool need_bar = true;
   };
   void show_sound_faces(bool on);
 };

@@ -3,8 +3,19 @@
 #include "core/coins.h"
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& LevelManagerFunctions::wiring() const {
+  using C = LevelManagerFunctions;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::ResetLevel>("ResetLevel"),
+      operation<&C::NextLevelOpen>("NextLevelOpen"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
+}
 
 void LevelManagerFunctions::ResetLevel() {
   engine().settings().delete_all();

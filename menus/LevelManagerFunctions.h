@@ -7,11 +7,7 @@ namespace gb {
 class LevelManagerFunctions : public Component {
  public:
   std::string_view type_name() const override { return "LevelManagerFunctions"; }
-  bool invoke(std::string_view operation, std::string_view) override {
-    return dispatch(*this, operation,
-                    {{"ResetLevel", &LevelManagerFunctions::ResetLevel},
-                     {"NextLevelOpen", &LevelManagerFunctions::NextLevelOpen}});
-  }
+  const Wiring& wiring() const override;
 
   // Deletes every stored setting (a fresh install) and reloads the mission list.
   void ResetLevel();

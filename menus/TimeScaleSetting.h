@@ -9,9 +9,7 @@ class TimeScaleSetting : public Component {
   static constexpr float kNearStandstill = 0.001f;
 
   std::string_view type_name() const override { return "TimeScaleSetting"; }
-  bool invoke(std::string_view operation, std::string_view) override {
-    return dispatch(*this, operation, {{"SetMyTimeScale", &TimeScaleSetting::SetMyTimeScale}});
-  }
+  const Wiring& wiring() const override;
 
   void SetMyTimeScale();
 };

@@ -1,8 +1,19 @@
 #include "menus/canvas_setting.h"
 
 #include "menus/staged_reveal.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& canvas_setting::wiring() const {
+  using C = canvas_setting;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::small_R>("small_R"), reference<&C::score>("score"), reference<&C::B1>("B1"),
+      reference<&C::B2>("B2"),           reference<&C::B3>("B3"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 // Elements appear at 1.0, 3.5, 5.0, 6.5 and 8.0 s after the panel first shows.
 void canvas_setting::start() {

@@ -7,6 +7,7 @@ namespace gb {
 class canvas_setting : public Component {
  public:
   std::string_view type_name() const override { return "canvas_setting"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   ObjectRef small_R;

@@ -7,6 +7,7 @@ namespace gb {
 class exit_setting : public Component {
  public:
   std::string_view type_name() const override { return "exit_setting"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   ObjectRef BG;

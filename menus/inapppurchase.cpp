@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -16,15 +17,29 @@ void set_text(const Ref<Text>& t, std::string_view text) {
 }
 }  // namespace
 
-bool inapppurchase::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"NextItem", &inapppurchase::NextItem},
-                   {"PreviousItem", &inapppurchase::PreviousItem},
-                   {"Buy", &inapppurchase::Buy},
-                   {"Play", &inapppurchase::Play},
-                   {"WatchVideo", &inapppurchase::WatchVideo},
-                   {"HideBuy", &inapppurchase::HideBuy},
-                   {"back", &inapppurchase::back}});
+const Wiring& inapppurchase::wiring() const {
+  using C = inapppurchase;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::NextItem>("NextItem"),
+      operation<&C::PreviousItem>("PreviousItem"),
+      operation<&C::Buy>("Buy"),
+      operation<&C::Play>("Play"),
+      operation<&C::WatchVideo>("WatchVideo"),
+      operation<&C::HideBuy>("HideBuy"),
+      operation<&C::back>("back"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::items>("items"),
+      reference<&C::bikes>("bikes"),
+      reference<&C::price>("price"),
+      reference<&C::TotalCoins>("TotalCoins"),
+      reference<&C::BuyButton>("BuyButton"),
+      reference<&C::PlayButton>("PlayButton"),
+      reference<&C::WatchVideoButton>("WatchVideoButton"),
+      reference<&C::Buy_canvas>("Buy_canvas"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 // Every list must hold an entry per robot; a carousel set up otherwise is cut to its

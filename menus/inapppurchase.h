@@ -14,7 +14,7 @@ class inapppurchase : public Component {
   static constexpr std::string_view kCoinsReward = "Coins";
 
   std::string_view type_name() const override { return "inapppurchase"; }
-  bool invoke(std::string_view operation, std::string_view) override;
+  const Wiring& wiring() const override;
   void start() override;
   void late_update() override;
 

@@ -6,6 +6,7 @@
 #include "core/keys.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -15,21 +16,18 @@ void LevelManager::LevelCompleted() {
   settings.set_int(keys::level(mission), 1);
 }
 
-bool LevelManager::invoke(std::string_view operation, std::string_view argument) {
-  if (operation == "MadClick") {
-    int mission = 0;
-    const char* end = argument.data() + argument.size();
-    const auto [at, error] = std::from_chars(argument.data(), end, mission);
-    if (error != std::errc{} || at != end) {
-      engine().log().error("LevelManager.MadClick: '" + std::string(argument) +
-                           "' is not a mission number");
-      return true;
-    }
-    MadClick(mission);
-    return true;
-  }
-  return dispatch(*this, operation,
-                  {{"Reset", &LevelManager::Reset}, {"Back", &LevelManager::Back}});
+const Wiring& LevelManager::wiring() const {
+  using C = LevelManager;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::MadClick>("MadClick"),
+      operation<&C::Reset>("Reset"),
+      operation<&C::Back>("Back"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::MadIcons>("MadIcons"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 void LevelManager::start() {

@@ -15,7 +15,7 @@ class LevelManager : public Component {
   static constexpr std::size_t kLockChild = 1;
 
   std::string_view type_name() const override { return "LevelManager"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   // The completion record: "Level" + "CurrentLevel" (read with default 0) = 1.

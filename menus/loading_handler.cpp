@@ -2,8 +2,21 @@
 
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& loading_handler::wiring() const {
+  using C = loading_handler;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::SkipButton>("SkipButton"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::TutorialWindow>("TutorialWindow"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
+}
 
 void loading_handler::start() {
   if (engine().settings().get_int(keys::kTutorial, 0) != 0) {

@@ -10,9 +10,7 @@ class loading_handler : public Component {
   static constexpr double kPassSeconds = 0.1;
 
   std::string_view type_name() const override { return "loading_handler"; }
-  bool invoke(std::string_view operation, std::string_view) override {
-    return dispatch(*this, operation, {{"SkipButton", &loading_handler::SkipButton}});
-  }
+  const Wiring& wiring() const override;
   void start() override;
 
   // Bound to the skip control of the tutorial window.

@@ -1,8 +1,19 @@
 #include "menus/startup_loading.h"
 
 #include "menus/Handle.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& startup_loading::wiring() const {
+  using C = startup_loading;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::display>("display"),
+      reference<&C::bar>("bar"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 void startup_loading::start() {
   if (Handle::need_bar()) start_sequence(fill());

@@ -10,6 +10,7 @@ namespace gb {
 class startup_loading : public Component {
  public:
   std::string_view type_name() const override { return "startup_loading"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   static constexpr double kSeconds = 3.0;

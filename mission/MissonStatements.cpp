@@ -4,8 +4,19 @@
 #include "mission/typewriter.h"
 #include "platform/engine.h"
 #include "platform/list_entry.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& MissonStatements::wiring() const {
+  using C = MissonStatements;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::tik>("tik"),
+      reference<&C::Play_Btn>("Play_Btn"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 void MissonStatements::start() {
   currentLevel = engine().settings().get_int(keys::kCurrentLevel, 1);

@@ -11,6 +11,7 @@ namespace gb {
 class MissonStatements : public Component {
  public:
   std::string_view type_name() const override { return "MissonStatements"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   int currentLevel = 1;

@@ -2,8 +2,18 @@
 
 #include "platform/engine.h"
 #include "platform/kits/rotator.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& Patrolligpoints::wiring() const {
+  using C = Patrolligpoints;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::waypoints>("waypoints"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 void Patrolligpoints::start() {
   agent_ = object().get<NavigationAgent>();

@@ -10,6 +10,7 @@ namespace gb {
 class Patrolligpoints : public Component {
  public:
   std::string_view type_name() const override { return "Patrolligpoints"; }
+  const Wiring& wiring() const override;
   void start() override;
   void update() override;
 

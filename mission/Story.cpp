@@ -6,8 +6,23 @@
 #include "core/shared_values.h"
 #include "mission/typewriter.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& Story::wiring() const {
+  using C = Story;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::story_canvas>("story_canvas"),
+      reference<&C::mobile_control>("mobile_control"),
+      reference<&C::story_statement_text>("story_statement_text"),
+      reference<&C::tik>("tik"),
+      reference<&C::new_enemies_on>("new_enemies_on"),
+      reference<&C::play_Btn>("play_Btn"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 namespace {
 constexpr double kOpeningDelay = 2.0;

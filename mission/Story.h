@@ -12,6 +12,7 @@ namespace gb {
 class Story : public Component {
  public:
   std::string_view type_name() const override { return "Story"; }
+  const Wiring& wiring() const override;
   void start() override;
   void update() override;
 

@@ -2,8 +2,18 @@
 
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& bottle_1::wiring() const {
+  using C = bottle_1;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::power1>("power1"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 namespace {
 constexpr double kRemovalDelay = 0.2;

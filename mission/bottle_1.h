@@ -7,6 +7,7 @@ namespace gb {
 class bottle_1 : public Component {
  public:
   std::string_view type_name() const override { return "bottle_1"; }
+  const Wiring& wiring() const override;
   void on_trigger_enter(Object& other) override;
 
   ObjectRef power1;

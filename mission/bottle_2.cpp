@@ -2,8 +2,18 @@
 
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& bottle_2::wiring() const {
+  using C = bottle_2;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::power2>("power2"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 namespace {
 constexpr double kRemovalDelay = 0.2;

@@ -7,6 +7,7 @@ namespace gb {
 class bottle_2 : public Component {
  public:
   std::string_view type_name() const override { return "bottle_2"; }
+  const Wiring& wiring() const override;
   void on_trigger_enter(Object& other) override;
 
   ObjectRef power2;

@@ -2,8 +2,18 @@
 
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& detection::wiring() const {
+  using C = detection;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::Pick_Button>("Pick_Button"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 PickSpotShared& detection::shared_spot() {
   return Engine::current().statics<PickSpotShared>();

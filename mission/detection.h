@@ -13,6 +13,7 @@ struct PickSpotShared {
 class detection : public Component {
  public:
   std::string_view type_name() const override { return "detection"; }
+  const Wiring& wiring() const override;
   void fixed_update() override;
   void on_trigger_stay(Object& other) override;
   void on_trigger_exit(Object& other) override;

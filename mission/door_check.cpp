@@ -4,8 +4,21 @@
 #include "core/shared_values.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& door_check::wiring() const {
+  using C = door_check;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::mmi>("mmi"),
+      reference<&C::Cage>("Cage"),
+      reference<&C::Lock>("Lock"),
+      reference<&C::prisoner>("prisoner"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 namespace {
 constexpr double kMarkerDelay = 0.1;

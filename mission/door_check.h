@@ -9,6 +9,7 @@ namespace gb {
 class door_check : public Component {
  public:
   std::string_view type_name() const override { return "door_check"; }
+  const Wiring& wiring() const override;
   void start() override;
   void on_collision_enter(Object& other) override;
 

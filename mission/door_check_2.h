@@ -7,6 +7,7 @@ namespace gb {
 class door_check_2 : public door_check {
  public:
   std::string_view type_name() const override { return "door_check_2"; }
+  const Wiring& wiring() const override;
 
   ObjectRef prisoner_2;
 

@@ -3,8 +3,18 @@
 #include "core/keys.h"
 #include "core/shared_values.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& level_setting::wiring() const {
+  using C = level_setting;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::Position>("Position"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 void level_setting::start() {
   Player = engine().find_with_tag(tags::kPlayer);

@@ -7,6 +7,7 @@ namespace gb {
 class level_setting : public Component {
  public:
   std::string_view type_name() const override { return "level_setting"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   int enemies = 1;     // this mission's kill target

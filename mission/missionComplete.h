@@ -7,9 +7,7 @@ namespace gb {
 class missionComplete : public Component {
  public:
   std::string_view type_name() const override { return "missionComplete"; }
-  bool invoke(std::string_view operation, std::string_view) override {
-    return dispatch(*this, operation, {{"LevelComplete", &missionComplete::LevelComplete}});
-  }
+  const Wiring& wiring() const override;
 
   void LevelComplete();
 };

@@ -8,6 +8,7 @@ namespace gb {
 class police_active : public Component {
  public:
   std::string_view type_name() const override { return "police_active"; }
+  const Wiring& wiring() const override;
   void on_trigger_enter(Object& other) override;
 
   ObjectRef Police_Man_Enemies;

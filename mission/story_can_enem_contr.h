@@ -8,9 +8,7 @@ namespace gb {
 class story_can_enem_contr : public Component {
  public:
   std::string_view type_name() const override { return "story_can_enem_contr"; }
-  bool invoke(std::string_view operation, std::string_view) override {
-    return dispatch(*this, operation, {{"story_continue", &story_can_enem_contr::story_continue}});
-  }
+  const Wiring& wiring() const override;
   // Resets the shared flags `active_enemies` and `continuehogya`.
   void start() override;
 

@@ -7,6 +7,7 @@ namespace gb {
 class theif_action : public Component {
  public:
   std::string_view type_name() const override { return "theif_action"; }
+  const Wiring& wiring() const override;
   void start() override;
 
   ObjectRef theif;

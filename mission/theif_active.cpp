@@ -2,8 +2,19 @@
 
 #include "core/keys.h"
 #include "platform/physics.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+const Wiring& theif_active::wiring() const {
+  using C = theif_active;
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::Theif>("Theif"),
+      reference<&C::Mission_Enemeis>("Mission_Enemeis"),
+  };
+  static constexpr Wiring kWiring{{}, kReferences};
+  return kWiring;
+}
 
 void theif_active::on_trigger_enter(Object& other) {
   if (!other.compare_tag(tags::kPlayer)) return;

@@ -8,6 +8,7 @@ namespace gb {
 class theif_active : public Component {
  public:
   std::string_view type_name() const override { return "theif_active"; }
+  const Wiring& wiring() const override;
   void on_trigger_enter(Object& other) override;
 
   ObjectRef Theif;

@@ -5,9 +5,11 @@
 #include "ads/AdsManager.h"
 #include "core/coins.h"
 #include "core/keys.h"
+#include "core/mission_goals.h"
 #include "core/shared_values.h"
 #include "menus/level_manager.h"
 #include "platform/list_entry.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -38,17 +40,37 @@ constexpr void (vGameController::*kGoalChecks[keys::kMissionCount])() = {
 
 }  // namespace
 
-bool vGameController::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"Continue", &vGameController::Continue},
-                   {"pause", &vGameController::pause},
-                   {"resume", &vGameController::resume},
-                   {"Restart", &vGameController::Restart},
-                   {"home", &vGameController::home},
-                   {"exit", &vGameController::exit},
-                   {"Rate_now", &vGameController::Rate_now},
-                   {"Next_Level", &vGameController::Next_Level},
-                   {"ResetScene", &vGameController::ResetScene}});
+const Wiring& vGameController::wiring() const {
+  using C = vGameController;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::Continue>("Continue"),
+      operation<&C::pause>("pause"),
+      operation<&C::resume>("resume"),
+      operation<&C::Restart>("Restart"),
+      operation<&C::home>("home"),
+      operation<&C::exit>("exit"),
+      operation<&C::Rate_now>("Rate_now"),
+      operation<&C::Next_Level>("Next_Level"),
+      operation<&C::ResetScene>("ResetScene"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::Players>("Players"),
+      reference<&C::Player_prof>("Player_prof"),
+      reference<&C::level>("level"),
+      reference<&C::canvas_failed>("canvas_failed"),
+      reference<&C::canvas_MC>("canvas_MC"),
+      reference<&C::canvas_Pause>("canvas_Pause"),
+      reference<&C::Score>("Score"),
+      reference<&C::Score_Gain>("Score_Gain"),
+      reference<&C::Score_failed>("Score_failed"),
+      reference<&C::Instruction_Pannel>("Instruction_Pannel"),
+      reference<&C::mobile_control>("mobile_control"),
+      reference<&C::bike_canvas>("bike_canvas"),
+      reference<&C::win_sound>("win_sound"),
+      reference<&C::fail_sound>("fail_sound"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 // --- Mission start ---
@@ -158,17 +180,7 @@ void vGameController::refresh_health_bar() {
 }
 
 bool vGameController::needs_key(int mission) {
-  switch (mission) {
-    case 2:
-    case 3:
-    case 9:
-    case 10:
-    case 15:
-    case 16:
-      return true;
-    default:
-      return false;
-  }
+  return gb::needs_key(mission);
 }
 
 void vGameController::Level1() {

@@ -16,7 +16,7 @@ namespace gb {
 class vGameController : public Component {
  public:
   std::string_view type_name() const override { return "vGameController"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
   void late_update() override;
   void on_destroy() override;

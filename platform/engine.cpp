@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -200,12 +201,13 @@ void Engine::on_component_attached(Component& c) {
 }
 
 Engine::Construction::Construction(Engine& engine)
-    : engine_(engine), first_serial_(engine.next_serial_) {
+    : engine_(engine), first_serial_(engine.next_serial_), exceptions_(std::uncaught_exceptions()) {
   ++engine_.constructing_;
 }
 
 Engine::Construction::~Construction() {
-  if (--engine_.constructing_ == 0) engine_.wake_created_since(first_serial_);
+  if (--engine_.constructing_ == 0 && std::uncaught_exceptions() == exceptions_)
+    engine_.wake_created_since(first_serial_);
 }
 
 void Engine::wake_created_since(std::uint64_t first_serial) {

@@ -111,6 +111,7 @@ class Engine {
    private:
     Engine& engine_;
     std::uint64_t first_serial_;
+    int exceptions_;  // a build that throws wakes nothing
   };
 
   Object& create(std::string name, Object* parent = nullptr);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -188,18 +189,25 @@ void TouchStick::awake() {
   engine().input().add_stick_control(*this);
 }
 
-bool TouchInput::invoke(std::string_view operation, std::string_view argument) {
-  Input& input = engine().input();
-  if (operation == "push") {
-    input.push_control(InputDevice::Touch, argument);
-  } else if (operation == "hold") {
-    input.hold_control(InputDevice::Touch, argument);
-  } else if (operation == "release") {
-    input.release_control(InputDevice::Touch, argument);
-  } else {
-    return false;
-  }
-  return true;
+void TouchInput::push(std::string_view control) {
+  engine().input().push_control(InputDevice::Touch, control);
+}
+void TouchInput::hold(std::string_view control) {
+  engine().input().hold_control(InputDevice::Touch, control);
+}
+void TouchInput::release(std::string_view control) {
+  engine().input().release_control(InputDevice::Touch, control);
+}
+
+const Wiring& TouchInput::wiring() const {
+  using C = TouchInput;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::push>("push"),
+      operation<&C::hold>("hold"),
+      operation<&C::release>("release"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 }  // namespace gb

@@ -165,7 +165,12 @@ class TouchStick : public Component {
 class TouchInput : public Component {
  public:
   std::string_view type_name() const override { return "TouchInput"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
+
+  // The touch control named `control` is pressed for one frame, held, or let go.
+  void push(std::string_view control);
+  void hold(std::string_view control);
+  void release(std::string_view control);
 };
 
 }  // namespace gb

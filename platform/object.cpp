@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -179,6 +180,14 @@ void Object::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   engine_->on_component_attached(c);
+}
+
+const Wiring& Component::wiring() const {
+  return no_wiring();
+}
+
+bool Component::invoke(std::string_view operation, std::string_view argument) {
+  return run_operation(*this, operation, argument) != RunResult::NotDeclared;
 }
 
 bool Object::send_message(std::string_view operation, std::string_view argument) {

@@ -14,6 +14,7 @@ namespace gb {
 class Engine;
 class Object;
 class Component;
+struct Wiring;
 
 // Interned tag; 0 is the untagged default.
 using TagId = std::uint32_t;
@@ -88,10 +89,11 @@ class Component {
 
   // The name that scripts use for this component's type ("vGameController").
   virtual std::string_view type_name() const = 0;
-  // Runs a bound operation by name; false when the component has no such operation.
-  virtual bool invoke(std::string_view /*operation*/, std::string_view /*argument*/) {
-    return false;
-  }
+  // What this component offers and needs (platform/wiring.h); nothing unless it declares.
+  virtual const Wiring& wiring() const;
+  // Runs an operation by name through its declaration; false when there is none. A test
+  // stand-in may take operations of its own.
+  virtual bool invoke(std::string_view operation, std::string_view argument);
 
   Object& object() const { return *object_; }
   Engine& engine() const;
@@ -146,19 +148,6 @@ class Component {
   void set_update_idle(bool idle);
   // The same for late_update().
   void set_late_idle(bool idle);
-
-  // Dispatches an operation without arguments by name through a table of member functions.
-  template <class T>
-  static bool dispatch(T& self, std::string_view operation,
-                       std::initializer_list<std::pair<std::string_view, void (T::*)()>> table) {
-    for (const auto& [name, fn] : table) {
-      if (name == operation) {
-        (self.*fn)();
-        return true;
-      }
-    }
-    return false;
-  }
 };
 
 class Object {

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -30,12 +31,32 @@ std::string Button::refusal() const {
   return {};
 }
 
+namespace {
+
+// Runs one thing a press is bound to; what cannot run writes the engine's error line.
+bool run_bound(const Button& button, const ComponentRefBase& target, const std::string& operation,
+               const std::string& argument) {
+  Component* c = target.get_base();
+  if (c != nullptr && c->invoke(operation, argument)) return true;
+  std::string why = binding_fault(c, operation, argument);
+  if (why.empty()) why = "it did not run";
+  button.engine().log().error("Control '" + button.object().path() + "' cannot run " + operation +
+                              ": " + why);
+  return false;
+}
+
+}  // namespace
+
+bool Button::can_run() const {
+  return !binding_.empty() && binding_fault(target(), operation_, argument_).empty();
+}
+
 bool Button::press() {
   if (!takes_press()) return false;
-  if (Component* target = target_.get_base()) target->invoke(operation_, argument_);
+  bool ran = binding_.empty() || run_bound(*this, target_, operation_, argument_);
   for (const auto& [listener, operation] : listeners_)
-    if (Component* c = listener.get_base()) c->invoke(operation, {});
-  return true;
+    ran = run_bound(*this, listener, operation, {}) && ran;
+  return ran;
 }
 
 }  // namespace gb

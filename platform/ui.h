@@ -35,14 +35,23 @@ class Button : public Component {
   void add_listener(Component& target, std::string operation);
   // The binding as scripts name it: "vGameController.Continue".
   const std::string& binding() const { return binding_; }
+  const std::string& operation() const { return operation_; }
   const std::string& argument() const { return argument_; }
+  // The bound component; nullptr once it is gone, or when nothing is bound.
+  Component* target() const { return target_.get_base(); }
+  const std::vector<std::pair<ComponentRefBase, std::string>>& listeners() const {
+    return listeners_;
+  }
 
   // True when a finger can press it: shown, image on, interactable, enabled, and nothing of
   // the device over the screen.
   bool takes_press() const { return refusal().empty(); }
   // Why a finger's press would not reach it now ("is hidden"), empty when it would.
   std::string refusal() const;
-  // Presses it as a finger would; false when it does not take the press.
+  // True when it is bound, and its bound component declares the operation for its argument.
+  bool can_run() const;
+  // Presses it as a finger would; false when it does not take the press, or when something it
+  // is bound to cannot run (that writes an error line).
   bool press();
 
   bool interactable = true;

@@ -1,10 +1,16 @@
 #include "robot/AnimationController.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
-bool AnimationController::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"go", &AnimationController::go}, {"back", &AnimationController::back}});
+const Wiring& AnimationController::wiring() const {
+  using C = AnimationController;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::go>("go"),
+      operation<&C::back>("back"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void AnimationController::start() {

@@ -8,7 +8,7 @@ namespace gb {
 class AnimationController : public Component {
  public:
   std::string_view type_name() const override { return "AnimationController"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   void go();

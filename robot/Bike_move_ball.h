@@ -7,6 +7,7 @@ namespace gb {
 class Bike_move_ball : public Component {
  public:
   std::string_view type_name() const override { return "Bike_move_ball"; }
+  const Wiring& wiring() const override;
   void update() override;
 
   ObjectRef Bike_player;  // the vehicle followed

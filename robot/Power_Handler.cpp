@@ -4,6 +4,7 @@
 
 #include "core/keys.h"
 #include "platform/list_entry.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -22,9 +23,21 @@ Quat lying_flat() {
 }
 }  // namespace
 
-bool Power_Handler::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"Power1", &Power_Handler::Power1}, {"Power2", &Power_Handler::Power2}});
+const Wiring& Power_Handler::wiring() const {
+  using C = Power_Handler;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::Power1>("Power1"),
+      operation<&C::Power2>("Power2"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::Transformers>("Transformers"),
+      reference<&C::Power_btn_1>("Power_btn_1"),
+      reference<&C::Power_btn_2>("Power_btn_2"),
+      reference<&C::particle_Prefab_1>("particle_Prefab_1"),
+      reference<&C::particle_Prefab_2>("particle_Prefab_2"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 void Power_Handler::start() {

@@ -13,7 +13,7 @@ namespace gb {
 class Power_Handler : public Component {
  public:
   std::string_view type_name() const override { return "Power_Handler"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
   void update() override;
 

@@ -8,6 +8,7 @@ namespace gb {
 class move_ball : public Component {
  public:
   std::string_view type_name() const override { return "move_ball"; }
+  const Wiring& wiring() const override;
   void update() override;
 
   ObjectRef player;  // the marker followed

@@ -6,6 +6,7 @@
 #include "core/shared_values.h"
 #include "platform/list_entry.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -16,11 +17,22 @@ void play_state(const Ref<Animator>& animator, const char* state) {
 
 }  // namespace
 
-bool transform_control::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"transfor_car", &transform_control::transfor_car},
-                   {"transfor_Hero", &transform_control::transfor_Hero},
-                   {"bike_shooting", &transform_control::bike_shooting}});
+const Wiring& transform_control::wiring() const {
+  using C = transform_control;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::transfor_car>("transfor_car"),
+      operation<&C::transfor_Hero>("transfor_Hero"),
+      operation<&C::bike_shooting>("bike_shooting"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::Transformer>("Transformer"), reference<&C::Bikes>("Bikes"),
+      reference<&C::hero_camera>("hero_camera"), reference<&C::hero_button>("hero_button"),
+      reference<&C::car_button>("car_button"),   reference<&C::car_camera>("car_camera"),
+      reference<&C::car_input>("car_input"),     reference<&C::Fire_prefab>("Fire_prefab"),
+      reference<&C::Fire_points>("Fire_points"), reference<&C::fire_btn>("fire_btn"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 void transform_control::start() {

@@ -1,13 +1,22 @@
 #include "scenes/build_list.h"
 
 #include "core/keys.h"
+#include "platform/wiring.h"
 
 namespace gb {
+
+SceneEntry checked_scene(std::string_view name, std::function<void(Engine&)> build) {
+  return SceneEntry{std::string(name),
+                    [name = std::string(name), build = std::move(build)](Engine& e) {
+                      build(e);
+                      check_wiring(e, name);
+                    }};
+}
 
 std::vector<SceneEntry> build_list(const GameContent& content) {
   const GameContent* c = &content;
   auto entry = [c](std::string_view name, void (*build)(Engine&, const GameContent&)) {
-    return SceneEntry{std::string(name), [c, build](Engine& e) { build(e, *c); }};
+    return checked_scene(name, [c, build](Engine& e) { build(e, *c); });
   };
   return {
       entry(scenes::kMainMenu, build_main_menu),

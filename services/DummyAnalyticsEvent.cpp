@@ -1,11 +1,17 @@
 #include "services/DummyAnalyticsEvent.h"
 
+#include "platform/wiring.h"
 #include "services/LogmyEventsToAnalytics.h"
 
 namespace gb {
 
-bool DummyAnalyticsEvent::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation, {{"DummyAnalyticsEvent", &DummyAnalyticsEvent::Dummy}});
+const Wiring& DummyAnalyticsEvent::wiring() const {
+  using C = DummyAnalyticsEvent;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::Dummy>("DummyAnalyticsEvent"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void DummyAnalyticsEvent::Dummy() {

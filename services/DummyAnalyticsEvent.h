@@ -10,7 +10,7 @@ class DummyAnalyticsEvent : public Component {
   enum class Moment { None, Completed, Failed };
 
   std::string_view type_name() const override { return "DummyAnalyticsEvent"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   // Its object shows once per mission: the screen it sits on has opened.
   void start() override;
 

@@ -1,14 +1,22 @@
 #include "services/DynamicCross.h"
 
 #include "platform/engine.h"
+#include "platform/wiring.h"
 #include "services/RemoteConfig.h"
 
 namespace gb {
 
-bool DynamicCross::invoke(std::string_view operation, std::string_view argument) {
-  if (operation != "OpenLink") return false;
-  OpenLink(argument);
-  return true;
+const Wiring& DynamicCross::wiring() const {
+  using C = DynamicCross;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::OpenLink>("OpenLink"),
+  };
+  static constexpr ReferenceDecl kReferences[] = {
+      reference<&C::First>("First"),
+      reference<&C::Second>("Second"),
+  };
+  static constexpr Wiring kWiring{kOperations, kReferences};
+  return kWiring;
 }
 
 void DynamicCross::start() {

@@ -10,7 +10,7 @@ namespace gb {
 class DynamicCross : public Component {
  public:
   std::string_view type_name() const override { return "DynamicCross"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   void OpenLink(std::string_view Link);

@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "platform/engine.h"
 #include "platform/sdk/analytics.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -15,16 +16,19 @@ std::string LogmyEventsToAnalytics::name_five(std::string_view product_name) {
   return out;
 }
 
-bool LogmyEventsToAnalytics::invoke(std::string_view operation, std::string_view) {
-  using L = LogmyEventsToAnalytics;
-  return dispatch(*this, operation,
-                  {{"BannerRecieved", &L::BannerRecieved},
-                   {"InterstitialRecieved", &L::InterstitialRecieved},
-                   {"RewardedVideoRecieved", &L::RewardedVideoRecieved},
-                   {"AppOPenAdRecieved", &L::AppOPenAdRecieved},
-                   {"LogEventToAnalyticsOnStart", &L::LogEventToAnalyticsOnStart},
-                   {"LogEventToAnalyticsComplete", &L::LogEventToAnalyticsComplete},
-                   {"LogEventToAnalyticsOnFailed", &L::LogEventToAnalyticsOnFailed}});
+const Wiring& LogmyEventsToAnalytics::wiring() const {
+  using C = LogmyEventsToAnalytics;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::BannerRecieved>("BannerRecieved"),
+      operation<&C::InterstitialRecieved>("InterstitialRecieved"),
+      operation<&C::RewardedVideoRecieved>("RewardedVideoRecieved"),
+      operation<&C::AppOPenAdRecieved>("AppOPenAdRecieved"),
+      operation<&C::LogEventToAnalyticsOnStart>("LogEventToAnalyticsOnStart"),
+      operation<&C::LogEventToAnalyticsComplete>("LogEventToAnalyticsComplete"),
+      operation<&C::LogEventToAnalyticsOnFailed>("LogEventToAnalyticsOnFailed"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void LogmyEventsToAnalytics::start() {

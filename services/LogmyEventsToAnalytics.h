@@ -12,7 +12,7 @@ class AdsManager;
 class LogmyEventsToAnalytics : public Component {
  public:
   std::string_view type_name() const override { return "LogmyEventsToAnalytics"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   void BannerRecieved();

@@ -4,11 +4,12 @@
 #include "ads/ManageConsent.h"
 #include "core/keys.h"
 #include "platform/engine.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
 RemoteSwitches& RemoteConfig::switches(Engine& engine) {
-  return engine.statics<RemoteSwitches>();
+  return remote_switches(engine);
 }
 RemoteSwitches& RemoteConfig::switches() {
   return switches(gb::engine());
@@ -36,9 +37,13 @@ bool* RemoteConfig::switch_for(RemoteSwitches& s, std::string_view key) {
   return nullptr;
 }
 
-bool RemoteConfig::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation,
-                  {{"CheckRemoteConfigValues", &RemoteConfig::CheckRemoteConfigValues}});
+const Wiring& RemoteConfig::wiring() const {
+  using C = RemoteConfig;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::CheckRemoteConfigValues>("CheckRemoteConfigValues"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void RemoteConfig::start() {

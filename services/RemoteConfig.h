@@ -5,23 +5,11 @@
 #include <span>
 #include <string_view>
 
+#include "core/process_values.h"
 #include "platform/object.h"
 #include "platform/sdk/remote_config_service.h"
 
 namespace gb {
-
-// Process-wide; every switch is on until a fetch says otherwise.
-struct RemoteSwitches {
-  bool Banner = true;
-  bool Interstitial = true;
-  bool MediumBanner = true;
-  bool Rewarded = true;
-  bool Rewarded_Interstitial = true;
-  bool CP_small = true;
-  bool CP_big = true;
-  bool AppOpenAd = true;
-  bool ConsentMessage = true;
-};
 
 // One remote key and the switch it sets.
 struct RemoteKey {
@@ -33,7 +21,7 @@ struct RemoteKey {
 class RemoteConfig : public Component {
  public:
   std::string_view type_name() const override { return "RemoteConfig"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   void start() override;
 
   static RemoteSwitches& switches();

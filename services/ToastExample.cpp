@@ -1,11 +1,17 @@
 #include "services/ToastExample.h"
 
+#include "platform/wiring.h"
 #include "services/ToastHelper.h"
 
 namespace gb {
 
-bool ToastExample::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation, {{"Toast", &ToastExample::Toast}});
+const Wiring& ToastExample::wiring() const {
+  using C = ToastExample;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::Toast>("Toast"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void ToastExample::Toast() {

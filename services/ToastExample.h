@@ -7,7 +7,7 @@ namespace gb {
 class ToastExample : public Component {
  public:
   std::string_view type_name() const override { return "ToastExample"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
 
   void Toast();
 };

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/list_entry.h"
 #include "platform/physics.h"
+#include "platform/wiring.h"
 
 namespace gb {
 
@@ -48,8 +49,13 @@ void BikeDriver::keep_on_ground() {
 
 // --- Follow camera ---
 
-bool VehicleCamera::invoke(std::string_view operation, std::string_view) {
-  return dispatch(*this, operation, {{"ChangeView", &VehicleCamera::ChangeView}});
+const Wiring& VehicleCamera::wiring() const {
+  using C = VehicleCamera;
+  static constexpr OperationDecl kOperations[] = {
+      operation<&C::ChangeView>("ChangeView"),
+  };
+  static constexpr Wiring kWiring{kOperations, {}};
+  return kWiring;
 }
 
 void VehicleCamera::start() {

@@ -39,7 +39,7 @@ class BikeDriver : public Component {
 class VehicleCamera : public Component {
  public:
   std::string_view type_name() const override { return "VehicleCamera"; }
-  bool invoke(std::string_view operation, std::string_view argument) override;
+  const Wiring& wiring() const override;
   // Chooses the target: the bike of the robot variant in play.
   void start() override;
   void late_update() override;
