@@ -54,6 +54,7 @@ bool vGameController::invoke(std::string_view operation, std::string_view) {
 // --- Mission start ---
 
 void vGameController::start() {
+  current_level_ = engine().settings().bind(keys::kCurrentLevel);
   begin_mission();
 }
 
@@ -144,7 +145,7 @@ void vGameController::set_joysticks(bool on) {
 
 void vGameController::late_update() {
   if (!failed) refresh_health_bar();
-  const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
+  const int mission = engine().settings().get_int(current_level_, 1);
   if (mission >= 1 && mission <= keys::kMissionCount)
     (this->*kGoalChecks[static_cast<std::size_t>(mission - 1)])();
 }
