@@ -25,7 +25,14 @@ void Input::set_stick(Vec2 v) {
 
 const Input::Button* Input::find(const Buttons& buttons, std::string_view name) {
   auto it = buttons.find(name);
-  return it == buttons.end() ? nullptr : &it->second;
+  return it == buttons.end() ? nullptr : it->second;
+}
+
+Input::Button& Input::state(Buttons& buttons, std::string_view name) const {
+  if (auto it = buttons.find(name); it != buttons.end()) return *it->second;
+  Button& made = states_.emplace_back();
+  buttons.emplace(std::string(name), &made);
+  return made;
 }
 
 void Input::list(Button& b) {
@@ -35,7 +42,7 @@ void Input::list(Button& b) {
 }
 
 void Input::hold_in(Buttons& buttons, std::string_view name) {
-  Button& b = buttons[std::string(name)];
+  Button& b = state(buttons, name);
   if (!b.held) b.pressed = true;
   b.held = true;
   b.release_after_frame = false;
@@ -43,7 +50,7 @@ void Input::hold_in(Buttons& buttons, std::string_view name) {
 }
 
 void Input::release_in(Buttons& buttons, std::string_view name) {
-  Button& b = buttons[std::string(name)];
+  Button& b = state(buttons, name);
   if (b.held) b.released = true;
   b.held = false;
   list(b);
@@ -51,7 +58,7 @@ void Input::release_in(Buttons& buttons, std::string_view name) {
 
 void Input::push_in(Buttons& buttons, std::string_view name) {
   hold_in(buttons, name);
-  buttons[std::string(name)].release_after_frame = true;
+  state(buttons, name).release_after_frame = true;
 }
 
 bool Input::held(std::string_view name) const {
@@ -80,11 +87,11 @@ void Input::push(std::string_view name) {
 const NamedInput::Resolved& Input::resolve(const NamedInput& input) const {
   NamedInput::Resolved& r = input.resolved;
   if (r.input == serial_) return r;
-  r.controls[0] = &buttons_[input.name];
+  r.controls[0] = &state(buttons_, input.name);
   const std::string* bound[] = {&input.binding.keyboard, &input.binding.gamepad,
                                 &input.binding.touch};
   for (int d = 0; d < kDevices; ++d)
-    r.controls[d + 1] = bound[d]->empty() ? nullptr : &controls_[d][*bound[d]];
+    r.controls[d + 1] = bound[d]->empty() ? nullptr : &state(controls_[d], *bound[d]);
   r.input = serial_;
   return r;
 }
