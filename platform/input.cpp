@@ -106,11 +106,13 @@ bool Input::any_bound(const NamedInput& input, Test test) const {
 bool Input::held(const NamedInput& input) const {
   return any_bound(input, [](const Button& b) { return b.held; });
 }
+// An edge is set only on a control driven since the end of the last frame, and every such
+// control is listed: with none listed, nothing went down or up.
 bool Input::pressed(const NamedInput& input) const {
-  return any_bound(input, [](const Button& b) { return b.pressed; });
+  return !listed_.empty() && any_bound(input, [](const Button& b) { return b.pressed; });
 }
 bool Input::released(const NamedInput& input) const {
-  return any_bound(input, [](const Button& b) { return b.released; });
+  return !listed_.empty() && any_bound(input, [](const Button& b) { return b.released; });
 }
 
 bool Input::control_held(InputDevice device, std::string_view control) const {
