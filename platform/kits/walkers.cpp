@@ -1,6 +1,7 @@
 #include "platform/kits/walkers.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/kits/navigation.h"
 
@@ -106,12 +107,17 @@ void Walkers::run_frame() {
   for (Walker& w : walkers_) {
     w.moves =
         w.walks && !w.follower_first && w.live && !w.stopped && w.has_destination && w.speed > 0;
-    if (w.moves) w.position = next_position(w.object->position(), w, dt);
+    if (w.moves) w.position = next_position(w.written ? w.stood : w.object->position(), w, dt);
   }
   for (Walker& w : walkers_) {
     if (!w.moves) continue;
+    // Put elsewhere since it was written (or by a move of what it hangs from): on from there.
+    if (w.written && !same_bits(w.object->position(), w.stood))
+      w.position = next_position(w.object->position(), w, dt);
     w.object->set_position(w.position);
     w.position = w.object->position();
+    w.stood = w.position;
+    w.written = true;
   }
   // By index: a follower's call may add walkers or remove one.
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
@@ -128,6 +134,12 @@ void Walkers::run_frame() {
       w.position = w.object->position();
     }
   }
+}
+
+bool Walkers::same_bits(Vec3 a, Vec3 b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {

@@ -68,8 +68,13 @@ class Walkers final : public FramePass {
     bool hold_stopped = false, follower_first = false;
     bool moves = false;  // this frame: where to and then where it stands
     Vec3 position;
+    // Where its object stood once the pass last wrote it: a walk goes on from there without
+    // waiting for the object, which is only checked when it is written again.
+    Vec3 stood;
+    bool written = false;
   };
 
+  static bool same_bits(Vec3 a, Vec3 b);
   static Vec3 next_position(Vec3 from, const Walker& w, float dt);
   void follow_step(Walker& w);
   void stop(Walker& w);

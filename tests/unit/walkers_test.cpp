@@ -68,17 +68,28 @@ TEST(Walkers, AHiddenOrDisabledWalkerStandsAndWalksOnFromWhereItStood) {
   EXPECT_NEAR(o.position().z, 2.0f, 1e-4);
 }
 
+// Put elsewhere between frames, directly or by moving what it hangs from, it walks on from
+// where it now stands.
 TEST(Walkers, AWalkerPutElsewhereWalksOnFromThere) {
-  World w;
-  Object& o = w.make("agent");
-  auto& agent = o.add<NavigationAgent>();
-  agent.speed = 6;
-  agent.set_destination({0, 0, 10});
-  w.frames(5);
-  o.set_position({4, 0, 10});
-  w.frames(10);  // 1 m straight back along x
-  EXPECT_NEAR(o.position().x, 3.0f, 1e-4);
-  EXPECT_NEAR(o.position().z, 10.0f, 1e-4);
+  for (bool by_parent : {false, true}) {
+    SCOPED_TRACE(by_parent ? "its parent moved" : "put elsewhere");
+    World w;
+    Object& parent = w.make("group");
+    Object& o = w.make("agent");
+    o.set_parent(&parent);
+    auto& agent = o.add<NavigationAgent>();
+    agent.speed = 6;
+    agent.set_destination({0, 0, 10});
+    w.frames(5);
+    if (by_parent) {
+      parent.set_position({4, 0, 10 - o.position().z});
+    } else {
+      o.set_position({4, 0, 10});
+    }
+    w.frames(10);  // 1 m straight back along x
+    EXPECT_NEAR(o.position().x, 3.0f, 1e-4);
+    EXPECT_NEAR(o.position().z, 10.0f, 1e-4);
+  }
 }
 
 // The mover's check comes before or after the agent's walk as their components were added:
