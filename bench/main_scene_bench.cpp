@@ -129,18 +129,23 @@ double bare_ns(std::vector<BareEnemy> enemies) {
   return std::chrono::duration<double, std::nano>(end - begin).count() / kSteps;
 }
 
-// Nanoseconds per call of `step`, called in batches until a few milliseconds have passed.
+// Nanoseconds per call of `step`, called in batches until a few milliseconds have passed. A
+// batch grows until it takes long enough that reading the clock after it costs nothing
+// against it, cheap calls and dear ones alike.
 template <class Step>
 double ns_per(Step step) {
   constexpr auto kBudget = std::chrono::milliseconds(4);
-  constexpr int kBatch = 32;
+  constexpr auto kLongEnough = std::chrono::microseconds(100);
   std::uint64_t calls = 0;
+  std::uint64_t batch = 1;
   const auto begin = Clock::now();
   auto now = begin;
   do {
-    for (int i = 0; i < kBatch; ++i) step();
-    calls += kBatch;
+    const auto batch_begin = now;
+    for (std::uint64_t i = 0; i < batch; ++i) step();
+    calls += batch;
     now = Clock::now();
+    if (now - batch_begin < kLongEnough) batch *= 2;
   } while (now - begin < kBudget);
   return std::chrono::duration<double, std::nano>(now - begin).count() / double(calls);
 }
