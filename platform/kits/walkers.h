@@ -1,8 +1,9 @@
 #pragma once
-// The walks of every navigation agent, packed: each walker's destination, speed and flags, and
-// the positions of its route's waypoints, stepped in one loop once a frame. Each walker's
-// object is read and written once a frame; its components are read only when something that
-// runs may have changed, and called only when the walker reaches a waypoint.
+// The walks of every navigation agent, packed: each walker's destination, speed, flags and
+// where it last stood, and the positions of its route's waypoints, stepped together once a
+// frame at the start of the per-frame steps. A walking walker's object is written once a frame
+// (and checked, as it is written, for a move by anything else); its components are read only
+// when something that runs may have changed, and called only when it reaches a waypoint.
 #include <cstdint>
 #include <vector>
 
