@@ -3,6 +3,7 @@
 // the file store of `gearbots play`.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -128,6 +129,46 @@ double bare_ns(std::vector<BareEnemy> enemies) {
   return std::chrono::duration<double, std::nano>(end - begin).count() / kSteps;
 }
 
+// Nanoseconds per call of `step`, called in batches until a few milliseconds have passed. A
+// batch grows until it takes long enough that reading the clock after it costs nothing
+// against it, cheap calls and dear ones alike.
+template <class Step>
+double ns_per(Step step) {
+  constexpr auto kBudget = std::chrono::milliseconds(4);
+  constexpr auto kLongEnough = std::chrono::microseconds(100);
+  std::uint64_t calls = 0;
+  std::uint64_t batch = 1;
+  const auto begin = Clock::now();
+  auto now = begin;
+  do {
+    const auto batch_begin = now;
+    for (std::uint64_t i = 0; i < batch; ++i) step();
+    calls += batch;
+    now = Clock::now();
+    if (now - batch_begin < kLongEnough) batch *= 2;
+  } while (now - begin < kBudget);
+  return std::chrono::duration<double, std::nano>(now - begin).count() / double(calls);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t mid = v.size() / 2;
+  return v.size() % 2 != 0 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+// The median of the rounds and their range, as `NAME`, `NAME_min` and `NAME_max`.
+void report_rounds(benchmark::State& state, const std::string& name,
+                   const std::vector<double>& rounds) {
+  state.counters[name] = median(rounds);
+  state.counters[name + "_min"] =
+      rounds.empty() ? 0 : *std::min_element(rounds.begin(), rounds.end());
+  state.counters[name + "_max"] =
+      rounds.empty() ? 0 : *std::max_element(rounds.begin(), rounds.end());
+}
+
+constexpr int kRounds = 16;
+
 void mission_frames(benchmark::State& state, bool file) {
   BenchStore store(file);
   auto process = start_mission(store.get(), shipped_content());
@@ -169,6 +210,47 @@ void BM_BareEnemyLoop(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(enemies.size());
 }
 BENCHMARK(BM_BareEnemyLoop);
+
+// The mission frame over the bare loop on both stores, in rounds taken in turns: each round
+// times frames and the bare loop of one store, then of the other, so that a slower moment of
+// the machine lands on both. `ratio` is the median round, with its range.
+void BM_MainSceneFrameInTurns(benchmark::State& state) {
+  BenchStore memory(false);
+  BenchStore file(true);
+  BenchStore* stores[] = {&memory, &file};
+  const char* names[] = {"memory", "file"};
+  std::unique_ptr<GameProcess> processes[2];
+  std::vector<BareEnemy> bare[2];
+  for (int k = 0; k < 2; ++k) {
+    processes[k] = start_mission(stores[k]->get(), shipped_content());
+    bare[k] = bare_copy(processes[k]->engine());
+  }
+  std::vector<double> ratios[2], frames[2], bares[2];
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        GameProcess& process = *processes[k];
+        const std::uint64_t before = bench::allocations();
+        const double frame = ns_per([&] { process.frame(kFrame); });
+        allocations += bench::allocations() - before;
+        const double loop = ns_per([&] { bare_step(bare[k], static_cast<float>(kFrame)); });
+        frames[k].push_back(frame);
+        bares[k].push_back(loop);
+        ratios[k].push_back(frame / loop);
+      }
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    const std::string name = names[k];
+    report_rounds(state, name + "_ratio", ratios[k]);
+    state.counters[name + "_frame_ns"] = median(frames[k]);
+    state.counters[name + "_bare_ns"] = median(bares[k]);
+  }
+  state.counters["allocations"] = static_cast<double>(allocations);
+  state.counters["enemies"] = static_cast<double>(bare[0].size());
+}
+BENCHMARK(BM_MainSceneFrameInTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Mission 1 with `count` enemies in its level, copies of one of its own: enemy[0] walks a
 // patrol route, enemy[1] stands. They are spread along the yard, each on a route of its own.
@@ -219,6 +301,68 @@ BENCHMARK(BM_MainSceneFrameEnemies)
 BENCHMARK(BM_MainSceneFrameEnemiesFileStore)
     ->ArgNames({"enemies", "patrol"})
     ->ArgsProduct({{3, 1000}, {0, 1}});
+
+// The cost of one more enemy, standing (patrol:0) or patrolling (patrol:1), against the bare
+// loop's over the same enemies: missions of 3 to 1 000 enemies timed in rounds taken in turns,
+// each count's frames and then its bare loop. `ratio` is the frame's slope from 3 to 1 000
+// enemies over the bare loop's (median round, with its range); `slope_ns_A_B` the frame's slope
+// between A and B enemies, flat when one more enemy costs the same at any count.
+void BM_EnemySlopeInTurns(benchmark::State& state) {
+  const bool patrolling = state.range(0) != 0;
+  constexpr int kCounts[] = {3, 30, 300, 1000};
+  constexpr std::size_t kN = std::size(kCounts);
+  std::vector<GameContent> contents;
+  std::vector<std::unique_ptr<MemoryStore>> stores;
+  std::vector<std::unique_ptr<GameProcess>> processes;
+  std::vector<std::vector<BareEnemy>> bare;
+  contents.reserve(kN);
+  for (int count : kCounts) {
+    contents.push_back(with_enemies(count, patrolling));
+    stores.push_back(std::make_unique<MemoryStore>());
+    processes.push_back(start_mission(*stores.back(), contents.back()));
+    bare.push_back(bare_copy(processes.back()->engine()));
+  }
+  std::vector<double> ratios, bare_slopes, frame_slopes;
+  std::vector<double> segments[kN - 1];
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      double frame[kN], loop[kN];
+      for (std::size_t i = 0; i < kN; ++i) {
+        GameProcess& process = *processes[i];
+        const std::uint64_t before = bench::allocations();
+        frame[i] = ns_per([&] { process.frame(kFrame); });
+        allocations += bench::allocations() - before;
+        loop[i] = ns_per([&] { bare_step(bare[i], static_cast<float>(kFrame)); });
+      }
+      const double span = kCounts[kN - 1] - kCounts[0];
+      const double frame_slope = (frame[kN - 1] - frame[0]) / span;
+      const double bare_slope = (loop[kN - 1] - loop[0]) / span;
+      frame_slopes.push_back(frame_slope);
+      bare_slopes.push_back(bare_slope);
+      ratios.push_back(frame_slope / bare_slope);
+      for (std::size_t i = 0; i + 1 < kN; ++i)
+        segments[i].push_back((frame[i + 1] - frame[i]) / (kCounts[i + 1] - kCounts[i]));
+    }
+  }
+  report_rounds(state, "ratio", ratios);
+  state.counters["slope_ns"] = median(frame_slopes);
+  state.counters["bare_slope_ns"] = median(bare_slopes);
+  for (std::size_t i = 0; i + 1 < kN; ++i)
+    state
+        .counters["slope_ns_" + std::to_string(kCounts[i]) + "_" + std::to_string(kCounts[i + 1])] =
+        median(segments[i]);
+  state.counters["allocations"] = static_cast<double>(allocations);
+  std::size_t walking = 0;
+  for (const BareEnemy& e : bare.back()) walking += e.walking ? 1 : 0;
+  state.counters["walking"] = static_cast<double>(walking);
+}
+BENCHMARK(BM_EnemySlopeInTurns)
+    ->ArgName("patrol")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Each frame is timed on its own, with one stored write in it, as a mission's coins or progress
 // would be written; the counters show the spread and the worst frame. The trace is kept as a
@@ -333,20 +477,31 @@ wait 50
 expect shown canvas_MC
 )";
 
-void BM_FiveMinuteMissionFileStore(benchmark::State& state) {
+// CPU time of the whole process, every thread's (the file store's checkpointer included).
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// `playthroughs_per_core_second`: how many such playthroughs, each from a fresh process on a
+// fresh store, one core's second of CPU time pays for.
+void five_minute_mission(benchmark::State& state, bool file) {
   std::vector<ParseError> errors;
   const Script script = parse_script("five_minutes.play", kFiveMinuteMission, errors);
   if (!errors.empty()) {
     state.SkipWithError(errors.front().str().c_str());
     return;
   }
-  double game_seconds = 0, wall_seconds = 0;
+  double game_seconds = 0, wall_seconds = 0, cpu_seconds = 0;
   for (auto _ : state) {
-    BenchStore store(true);
+    BenchStore store(file);
     std::ostringstream out;
+    const double cpu_begin = process_cpu_seconds();
     const auto begin = Clock::now();
     const ScriptResult r = run_script(script, store.get(), shipped_content(), {}, out);
     const auto end = Clock::now();
+    cpu_seconds += process_cpu_seconds() - cpu_begin;
     if (!r.passed) {
       state.SkipWithError(r.failure.c_str());
       return;
@@ -358,7 +513,16 @@ void BM_FiveMinuteMissionFileStore(benchmark::State& state) {
   }
   state.counters["game_seconds"] = game_seconds / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0.0;
+  state.counters["playthroughs_per_core_second"] =
+      cpu_seconds > 0 ? static_cast<double>(state.iterations()) / cpu_seconds : 0.0;
 }
+void BM_FiveMinuteMission(benchmark::State& state) {
+  five_minute_mission(state, false);
+}
+void BM_FiveMinuteMissionFileStore(benchmark::State& state) {
+  five_minute_mission(state, true);
+}
+BENCHMARK(BM_FiveMinuteMission)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiveMinuteMissionFileStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

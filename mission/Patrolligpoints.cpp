@@ -31,20 +31,19 @@ void Patrolligpoints::start() {
     return;
   }
   head_for_current();
+  agent_->follow(*this, {.waypoints = &waypoints,
+                         .target = number,
+                         .reach = static_cast<float>(StoppingDistance),
+                         .hold_stopped = Stop,
+                         .follower_first = comes_before(*agent_.get())});
 }
 
-void Patrolligpoints::update() {
-  if (faulted_) return;
-  NavigationAgent* agent = agent_.get();
-  if (agent == nullptr) return;
-  if (Stop) {
-    agent->stop();
-    return;
-  }
-  Object* target = waypoints[static_cast<std::size_t>(number)].get();
-  if (target == nullptr) return;
-  const float d = Vec3::distance(object().position(), target->position());
-  if (!(d < static_cast<float>(StoppingDistance))) return;
+void Patrolligpoints::on_destroy() {
+  if (NavigationAgent* agent = agent_.get()) agent->unfollow();
+}
+
+// Within reach of the waypoint it heads for: on to the next one.
+void Patrolligpoints::reached_waypoint() {
   if (sequenced) {
     if (number + 1 == static_cast<int>(waypoints.size())) {
       reach_end_of_route();
@@ -55,7 +54,16 @@ void Patrolligpoints::update() {
   } else {
     number = random_index();
   }
+  if (NavigationAgent* agent = agent_.get()) agent->set_route_target(number);
   head_for_current();
+}
+
+bool Patrolligpoints::comes_before(const Component& other) const {
+  for (const auto& c : object().components()) {
+    if (c.get() == this) return true;
+    if (c.get() == &other) return false;
+  }
+  return false;
 }
 
 bool Patrolligpoints::number_valid() const {
@@ -71,7 +79,7 @@ void Patrolligpoints::head_for_current() {
   Object* target = waypoints[static_cast<std::size_t>(number)].get();
   if (agent == nullptr || target == nullptr) return;
   agent->set_destination(target->position());
-  agent->speed = speed;
+  agent->set_speed(speed);
 }
 
 // The agent stays stopped: the next destination is set, but nothing makes it walk again.

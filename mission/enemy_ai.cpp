@@ -10,6 +10,7 @@ void EnemyAI::fixed_update() {
   const float dt = (engine_ != nullptr ? *engine_ : engine()).delta_time();
   locomotion_step(dt);
   health_step(dt);
+  settle();
 }
 
 void EnemyAI::health_step(float dt) {

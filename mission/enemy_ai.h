@@ -9,7 +9,8 @@ class EnemyAI final : public EnemyCharacter {
  public:
   std::string_view type_name() const override { return "EnemyAI"; }
   void awake() override { engine_ = &engine(); }
-  // The kit's step with its two stages bound here: every enemy takes it every physics step.
+  // The kit's step with its two stages bound here, in every physics step that has something
+  // to do.
   void fixed_update() override;
 
   int score = 100;  // coins paid into "Score" when this enemy dies

@@ -76,6 +76,7 @@ const Wiring& vGameController::wiring() const {
 // --- Mission start ---
 
 void vGameController::start() {
+  current_level_ = engine().settings().bind(keys::kCurrentLevel);
   begin_mission();
 }
 
@@ -166,7 +167,7 @@ void vGameController::set_joysticks(bool on) {
 
 void vGameController::late_update() {
   if (!failed) refresh_health_bar();
-  const int mission = engine().settings().get_int(keys::kCurrentLevel, 1);
+  const int mission = engine().settings().get_int(current_level_, 1);
   if (mission >= 1 && mission <= keys::kMissionCount)
     (this->*kGoalChecks[static_cast<std::size_t>(mission - 1)])();
 }
@@ -175,8 +176,11 @@ void vGameController::refresh_health_bar() {
   Image* bar = health_Bar_F.get();
   if (bar == nullptr || !Player) return;
   // A fixed scale of 100: a hero with more health shows a full bar, never an overfull one.
-  if (auto* hero = player_controller_.on(Player))
-    bar->fill_amount = std::clamp(hero->current_health / 100.0f, 0.0f, 1.0f);
+  // Written only when it shows something else: the bar's fill changes only with health.
+  if (auto* hero = player_controller_.on(Player)) {
+    const float fill = std::clamp(hero->current_health / 100.0f, 0.0f, 1.0f);
+    if (bar->fill_amount != fill) bar->fill_amount = fill;
+  }
 }
 
 bool vGameController::needs_key(int mission) {

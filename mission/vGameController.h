@@ -98,6 +98,7 @@ class vGameController : public Component {
 
  private:
   HeldComponent<HeroController> player_controller_;  // of `Player`, read every frame
+  SettingKey current_level_;                         // read every frame
   // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
   void goal_check(int mission);
   void begin_mission();

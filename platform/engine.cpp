@@ -193,6 +193,11 @@ void Engine::on_component_attached(Component& c) {
     component_slots_.emplace_back();
   }
   component_slots_[c.slot_].component = &c;
+  if (fixed_idle_by_slot_.size() <= c.slot_) {
+    fixed_idle_by_slot_.resize(c.slot_ + 1);
+    fixed_place_by_slot_.resize(c.slot_ + 1);
+  }
+  fixed_idle_by_slot_[c.slot_] = 0;
   c.serial_ = next_serial_++;
   components_.append(c);
   hooked_.push_back(&c);
@@ -355,6 +360,7 @@ void Engine::sweep_removed() {
   late_update_list_.clear();
   late_idle_.clear();
   fixed_update_list_.clear();
+  fixed_idle_.clear();
   lists_dirty_ = true;
   // Only what was removed is visited: the cost follows the removals, not the scene's size.
   std::vector<Object*> gone;
@@ -389,11 +395,13 @@ const std::vector<Object*>& Engine::objects() const {
 // the steps check each component again only from then on.
 void Engine::rebuild_lists() {
   lists_dirty_ = false;
+  ++lists_version_;
   update_list_.clear();
   update_idle_.clear();
   late_update_list_.clear();
   late_idle_.clear();
   fixed_update_list_.clear();
+  fixed_idle_.clear();
   // A component whose three hooks have all been found empty never joins a list again.
   constexpr std::uint8_t kNoHooks =
       Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
@@ -410,7 +418,11 @@ void Engine::rebuild_lists() {
       late_update_list_.push_back(c);
       late_idle_.push_back(c->late_idle_ ? 1 : 0);
     }
-    if (!(c->skip_ & Component::kFixedUpdate)) fixed_update_list_.push_back(c);
+    if (!(c->skip_ & Component::kFixedUpdate)) {
+      fixed_place_by_slot_[c->slot_] = static_cast<std::uint32_t>(fixed_update_list_.size());
+      fixed_update_list_.push_back(c);
+      fixed_idle_.push_back(fixed_idle_by_slot_[c->slot_]);
+    }
   }
 }
 
@@ -418,6 +430,14 @@ void Engine::set_listed_idle(const std::vector<Component*>& list, std::vector<st
                              std::uint32_t place, const Component& c, bool is_idle) {
   // A place from an older list may now hold another component, or none.
   if (place < list.size() && list[place] == &c) idle[place] = is_idle ? 1 : 0;
+}
+
+void Engine::set_fixed_idle(const Component& c, bool idle) {
+  if (c.removed_ || c.slot_ >= fixed_idle_by_slot_.size()) return;
+  fixed_idle_by_slot_[c.slot_] = idle ? 1 : 0;
+  const std::uint32_t place = fixed_place_by_slot_[c.slot_];
+  if (place < fixed_update_list_.size() && fixed_update_list_[place] == &c)
+    fixed_idle_[place] = idle ? 1 : 0;
 }
 
 void Engine::on_update_idle_changed(const Component& c) {
@@ -461,6 +481,7 @@ void Engine::run_physics_step() {
   in_physics_step_ = true;
   if (lists_dirty_) rebuild_lists();
   for (std::size_t i = 0; i < fixed_update_list_.size(); ++i) {
+    if (fixed_idle_[i]) continue;
     Component* c = fixed_update_list_[i];
     if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->fixed_update();
@@ -497,6 +518,7 @@ void Engine::frame(double dt) {
 
   run_starts();
   if (lists_dirty_) rebuild_lists();
+  for (FramePass* pass : frame_passes_) pass->run_frame();
   for (std::size_t i = 0; i < update_list_.size(); ++i) {
     if (update_idle_[i]) continue;
     Component* c = update_list_[i];

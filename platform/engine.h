@@ -37,6 +37,16 @@ struct Template {
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
+// A pass over packed data that stands in for the per-frame steps of many components of one
+// kind. It runs once a frame at the start of the per-frame steps, before any component's.
+class FramePass {
+ public:
+  virtual void run_frame() = 0;
+
+ protected:
+  ~FramePass() = default;
+};
+
 struct SceneEntry {
   std::string name;
   std::function<void(Engine&)> build;
@@ -96,6 +106,16 @@ class Engine {
 
   // Runs one frame of `dt` seconds of real time.
   void frame(double dt);
+  // Added once; the pass must live as long as the engine (a process-wide value does).
+  void add_frame_pass(FramePass& pass) { frame_passes_.push_back(&pass); }
+  // Moves on whenever what runs may have changed: an object shown or hidden, a component
+  // enabled, disabled, added or removed. A pass rereads its components only then.
+  std::uint64_t lists_version() const { return lists_version_; }
+  // While idle, the physics steps pass over the component's fixed_update() without calling
+  // it, as the per-frame pass does for an idle update(); it keeps its place in the order.
+  void set_fixed_idle(const Component& c, bool idle);
+  // Creation order of components: the order of their per-frame steps.
+  static std::uint64_t creation_order(const Component& c) { return c.serial_; }
 
   // --- Objects ---
   // Objects made while a construction lives wake (their awake hooks run) when it ends, the
@@ -302,6 +322,8 @@ class Engine {
   std::vector<std::set<Object*, CreationOrder>> tagged_;
 
   bool lists_dirty_ = true;
+  std::uint64_t lists_version_ = 0;
+  std::vector<FramePass*> frame_passes_;
   // Live components that may still have a per-frame, after-all or physics-step hook, in
   // creation order: the lists are rebuilt from these, not from every component.
   std::vector<Component*> hooked_;
@@ -312,6 +334,10 @@ class Engine {
   std::vector<Component*> late_update_list_;
   std::vector<std::uint8_t> late_idle_;  // the same for the after-all list
   std::vector<Component*> fixed_update_list_;
+  std::vector<std::uint8_t> fixed_idle_;  // the same for the physics-step list
+  // By component slot: whether idle in physics steps, and its place in that list when listed.
+  std::vector<std::uint8_t> fixed_idle_by_slot_;
+  std::vector<std::uint32_t> fixed_place_by_slot_;
   std::vector<ComponentRefBase> pending_start_;
   bool starts_settled_ = false;  // the last pass started nothing, and nothing changed since
   std::vector<ComponentRefBase> starting_;  // working lists of run_starts

@@ -26,7 +26,14 @@ void Input::set_stick(Vec2 v) {
 
 const Input::Button* Input::find(const Buttons& buttons, std::string_view name) {
   auto it = buttons.find(name);
-  return it == buttons.end() ? nullptr : &it->second;
+  return it == buttons.end() ? nullptr : it->second;
+}
+
+Input::Button& Input::state(Buttons& buttons, std::string_view name) const {
+  if (auto it = buttons.find(name); it != buttons.end()) return *it->second;
+  Button& made = states_.emplace_back();
+  buttons.emplace(std::string(name), &made);
+  return made;
 }
 
 void Input::list(Button& b) {
@@ -36,7 +43,7 @@ void Input::list(Button& b) {
 }
 
 void Input::hold_in(Buttons& buttons, std::string_view name) {
-  Button& b = buttons[std::string(name)];
+  Button& b = state(buttons, name);
   if (!b.held) b.pressed = true;
   b.held = true;
   b.release_after_frame = false;
@@ -44,7 +51,7 @@ void Input::hold_in(Buttons& buttons, std::string_view name) {
 }
 
 void Input::release_in(Buttons& buttons, std::string_view name) {
-  Button& b = buttons[std::string(name)];
+  Button& b = state(buttons, name);
   if (b.held) b.released = true;
   b.held = false;
   list(b);
@@ -52,7 +59,7 @@ void Input::release_in(Buttons& buttons, std::string_view name) {
 
 void Input::push_in(Buttons& buttons, std::string_view name) {
   hold_in(buttons, name);
-  buttons[std::string(name)].release_after_frame = true;
+  state(buttons, name).release_after_frame = true;
 }
 
 bool Input::held(std::string_view name) const {
@@ -81,11 +88,11 @@ void Input::push(std::string_view name) {
 const NamedInput::Resolved& Input::resolve(const NamedInput& input) const {
   NamedInput::Resolved& r = input.resolved;
   if (r.input == serial_) return r;
-  r.controls[0] = &buttons_[input.name];
+  r.controls[0] = &state(buttons_, input.name);
   const std::string* bound[] = {&input.binding.keyboard, &input.binding.gamepad,
                                 &input.binding.touch};
   for (int d = 0; d < kDevices; ++d)
-    r.controls[d + 1] = bound[d]->empty() ? nullptr : &controls_[d][*bound[d]];
+    r.controls[d + 1] = bound[d]->empty() ? nullptr : &state(controls_[d], *bound[d]);
   r.input = serial_;
   return r;
 }
@@ -100,11 +107,13 @@ bool Input::any_bound(const NamedInput& input, Test test) const {
 bool Input::held(const NamedInput& input) const {
   return any_bound(input, [](const Button& b) { return b.held; });
 }
+// An edge is set only on a control driven since the end of the last frame, and every such
+// control is listed: with none listed, nothing went down or up.
 bool Input::pressed(const NamedInput& input) const {
-  return any_bound(input, [](const Button& b) { return b.pressed; });
+  return !listed_.empty() && any_bound(input, [](const Button& b) { return b.pressed; });
 }
 bool Input::released(const NamedInput& input) const {
-  return any_bound(input, [](const Button& b) { return b.released; });
+  return !listed_.empty() && any_bound(input, [](const Button& b) { return b.released; });
 }
 
 bool Input::control_held(InputDevice device, std::string_view control) const {

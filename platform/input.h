@@ -4,6 +4,7 @@
 // A named input ("jump", "flyInput"...) can be driven by its name (scripts, tests) or by any of
 // its bindings: a keyboard key, a gamepad button or an on-screen touch control.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -119,10 +120,14 @@ class Input {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Buttons = std::unordered_map<std::string, Button, NameHash, std::equal_to<>>;
+  // Names to states; the states themselves sit together in `states_`, so that the controls
+  // of one named input are read from a few neighbouring bytes.
+  using Buttons = std::unordered_map<std::string, Button*, NameHash, std::equal_to<>>;
   static constexpr int kDevices = 3;
 
   static const Button* find(const Buttons& buttons, std::string_view name);
+  // The state of a name, made on first use.
+  Button& state(Buttons& buttons, std::string_view name) const;
   void hold_in(Buttons& buttons, std::string_view name);
   void release_in(Buttons& buttons, std::string_view name);
   void push_in(Buttons& buttons, std::string_view name);
@@ -146,6 +151,7 @@ class Input {
   std::vector<std::function<void()>> delivering_;
   std::optional<Vec2> finger_on_stick_;
   std::vector<ComponentRefBase> stick_controls_;
+  mutable std::deque<Button> states_;  // never shrinks: its elements never move
   mutable Buttons buttons_;
   mutable Buttons controls_[kDevices];
   std::vector<Button*> listed_;

@@ -1,5 +1,7 @@
 #include "robot/Power_Handler.h"
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "core/keys.h"
@@ -15,6 +17,14 @@ void play_state(const Ref<Animator>& animator, const char* state) {
 
 void play(const Ref<AudioSource>& sound) {
   if (AudioSource* s = sound.get()) s->play();
+}
+
+// Bit for bit the identity: a -0 part would read as identity in a comparison, yet not be one.
+bool unturned(const Quat& q) {
+  const Quat identity = Quat::identity();
+  return std::bit_cast<std::uint32_t>(q.w) == std::bit_cast<std::uint32_t>(identity.w) &&
+         std::bit_cast<std::uint32_t>(q.x) == 0 && std::bit_cast<std::uint32_t>(q.y) == 0 &&
+         std::bit_cast<std::uint32_t>(q.z) == 0;
 }
 
 // Effects lie flat: a quarter turn about the world x axis.
@@ -58,7 +68,9 @@ void Power_Handler::update() {
   if (!particle_Obj_1) particle_Obj_1 = engine().find_with_tag(tags::kParticleObj1);
   if (!particle_Obj_2) particle_Obj_2 = engine().find_with_tag(tags::kParticleObj2);
   if (!map_obj) map_obj = engine().find_with_tag(tags::kFollowMe);
-  if (Object* follow = map_obj.get()) follow->set_local_rotation(Quat::identity());
+  // The map marker is kept unturned; written only when something turned it.
+  if (Object* follow = map_obj.get(); follow != nullptr && !unturned(follow->local_rotation()))
+    follow->set_local_rotation(Quat::identity());
   cap_height();
 }
 

@@ -150,8 +150,14 @@ void RobotHero::physics_extension(float) {
   refresh_air_ground_controls();
 }
 
+// What the controls show follows only ground and flight: they are written when either changed
+// since they were last written, not in every step.
 void RobotHero::refresh_air_ground_controls() {
   const bool grounded = is_grounded;
+  if (controls_written_ && grounded == controls_grounded_ && isFlying == controls_flying_) return;
+  controls_written_ = true;
+  controls_grounded_ = grounded;
+  controls_flying_ = isFlying;
   set_image(fly_image_, Fly_button, !grounded && !isFlying);
   // Airborne without flight leaves climb and descend as they are: on after a flight that
   // ended in the air, until the hero lands.

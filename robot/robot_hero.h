@@ -69,9 +69,12 @@ class RobotHero : public HeroController {
   void end_flight();
   void refresh_air_ground_controls();
 
-  // The controls' images and buttons, read every physics step.
+  // The controls' images and buttons, and the ground and flight they were last written for.
   HeldComponent<Image> fly_image_, fly_up_image_, fly_down_image_;
   HeldComponent<Button> car_press_, power1_press_, power2_press_;
+  bool controls_written_ = false;
+  bool controls_grounded_ = false;
+  bool controls_flying_ = false;
 };
 
 }  // namespace gb

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/headless/store.h"
 
@@ -51,7 +52,9 @@ class SqliteStore : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
   ~SqliteStore() override;
 
+  using Settings::get_int;
   std::int32_t get_int(std::string_view key, std::int32_t fallback) override;
+  std::int32_t get_int(SettingKey key, std::int32_t fallback) override;
   void set_int(std::string_view key, std::int32_t value) override;
   void delete_all() override;
   std::optional<std::int32_t> find(std::string_view key) override;
@@ -61,6 +64,9 @@ class SqliteStore : public Store {
   // How often this store's checkpointer has folded the whole journal into the file so that
   // the next write starts it afresh from its beginning.
   std::uint64_t journal_restarts() const { return journal_restarts_.load(); }
+
+ protected:
+  void on_bound(SettingKey key, std::string_view name) override;
 
  private:
   void open_main();
@@ -92,9 +98,11 @@ class SqliteStore : public Store {
   sqlite3_stmt* delete_all_ = nullptr;
 
   // Every key read or written so far with what the file holds for it (nullopt: absent). Once
-  // every key has been deleted, a key not in here is absent without asking the file.
+  // every key has been deleted, a key not in here is absent without asking the file. Entries
+  // are never erased: bound keys point at theirs.
   std::map<std::string, std::optional<std::int32_t>, std::less<>> held_;
   bool held_all_ = false;
+  std::vector<const std::optional<std::int32_t>*> bound_;
 
   // The checkpointer has a connection of its own; writes only bump the counter.
   sqlite3* checkpoint_db_ = nullptr;

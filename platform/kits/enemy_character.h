@@ -14,8 +14,18 @@ class HealthWatcher {
   ~HealthWatcher() = default;
 };
 
+// Told whenever a health it owns takes another value.
+class HealthOwner {
+ public:
+  virtual void health_changed() = 0;
+
+ protected:
+  ~HealthOwner() = default;
+};
+
 // An enemy's health: a number like any other to read and write, that can also tell one
-// watcher of a fall, so that a check for death need not read it every frame.
+// watcher of a fall, so that a check for death need not read it every frame, and its owner of
+// any change, so that a step with nothing to do can wait for one.
 class Health {
  public:
   Health(float value) : value_(value) {}  // NOLINT: a health is set from a plain number
@@ -23,7 +33,9 @@ class Health {
   Health(const Health& other) : value_(other.value_) {}
   Health& operator=(const Health& other) { return *this = other.value_; }
   Health& operator=(float value) {
+    const bool changed = !(value == value_);
     value_ = value;
+    if (changed && owner_ != nullptr) owner_->health_changed();
     if (watcher_ != nullptr && !(value_ > 0)) watcher_->health_fell();
     return *this;
   }
@@ -33,14 +45,20 @@ class Health {
 
   void watch(HealthWatcher* watcher) { watcher_ = watcher; }
   bool watched() const { return watcher_ != nullptr; }
+  void own(HealthOwner* owner) { owner_ = owner; }
 
  private:
   float value_;
   HealthWatcher* watcher_ = nullptr;
+  HealthOwner* owner_ = nullptr;
 };
 
-class EnemyCharacter : public Component {
+// Its step waits, not called, while it has nothing to do (dead and counted, or whole with no
+// delay running) until its health changes or it takes a hit; `max_health` and the recovery
+// settings are for setting before it starts.
+class EnemyCharacter : public Component, private HealthOwner {
  public:
+  EnemyCharacter() { current_health.own(this); }
   std::string_view type_name() const override { return "EnemyCharacter"; }
   void fixed_update() override;
 
@@ -60,6 +78,14 @@ class EnemyCharacter : public Component {
   // The kit's regeneration; a game may put its own health step in its place.
   virtual void health_step(float dt);
   void regenerate(float dt);
+  // After a step: waits if the next one would change nothing.
+  void settle();
+
+ private:
+  void health_changed() override { wake(); }
+  void wake();
+
+  bool waiting_ = false;
 };
 
 }  // namespace gb

@@ -1,0 +1,202 @@
+#include "platform/kits/walkers.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/kits/navigation.h"
+
+namespace gb {
+
+Walkers& Walkers::of(Engine& engine) {
+  Walkers& walkers = engine.statics<Walkers>();
+  if (walkers.engine_ == nullptr) {
+    walkers.engine_ = &engine;
+    engine.add_frame_pass(walkers);
+  }
+  return walkers;
+}
+
+// In the order of the agents' creation, as their own steps would run.
+std::uint32_t Walkers::add(NavigationAgent& agent) {
+  Walker w;
+  w.object = &agent.object();
+  w.agent = &agent;
+  w.destination = agent.destination();
+  w.has_destination = agent.has_destination();
+  w.stopped = agent.is_stopped();
+  w.speed = agent.speed;
+  const std::uint64_t order = Engine::creation_order(agent);
+  const auto at = std::find_if(walkers_.begin(), walkers_.end(), [&](const Walker& other) {
+    return other.live && Engine::creation_order(*other.agent) > order;
+  });
+  const auto index = static_cast<std::uint32_t>(at - walkers_.begin());
+  walkers_.insert(at, w);
+  for (std::size_t i = index + 1; i < walkers_.size(); ++i)
+    if (walkers_[i].live) walkers_[i].agent->walker_ = static_cast<std::uint32_t>(i);
+  reread_ = true;
+  return index;
+}
+
+void Walkers::remove(std::uint32_t walker) {
+  Walker& w = walkers_[walker];
+  if (!w.live) return;
+  w = Walker{};
+  w.live = false;
+  ++removed_;
+}
+
+void Walkers::agent_started(std::uint32_t walker) {
+  walkers_[walker].started = true;
+  reread_ = true;
+}
+
+void Walkers::set_destination(std::uint32_t walker, Vec3 destination) {
+  walkers_[walker].destination = destination;
+  walkers_[walker].has_destination = true;
+}
+
+void Walkers::set_stopped(std::uint32_t walker, bool stopped) {
+  walkers_[walker].stopped = stopped;
+}
+
+void Walkers::set_speed(std::uint32_t walker, float speed) {
+  walkers_[walker].speed = speed;
+}
+
+void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteSettings& route) {
+  Walker& w = walkers_[walker];
+  w.follower = &follower;
+  w.reach = route.reach;
+  w.target = static_cast<std::uint32_t>(route.target);
+  w.hold_stopped = route.hold_stopped;
+  w.follower_first = route.follower_first;
+  w.route_begin = static_cast<std::uint32_t>(points_.size());
+  w.route_size = static_cast<std::uint32_t>(route.waypoints->size());
+  for (const ObjectRef& ref : *route.waypoints) {
+    const Object* point = ref.get();
+    points_.push_back(point != nullptr ? point->position() : Vec3{});
+    point_refs_.push_back(ref);
+    point_gone_.push_back(point == nullptr ? 1 : 0);
+  }
+  reread_ = true;
+}
+
+void Walkers::set_target(std::uint32_t walker, int target) {
+  Walker& w = walkers_[walker];
+  if (target >= 0 && static_cast<std::uint32_t>(target) < w.route_size)
+    w.target = static_cast<std::uint32_t>(target);
+}
+
+void Walkers::unfollow(std::uint32_t walker) {
+  Walker& w = walkers_[walker];
+  w.follower = nullptr;
+  w.follows = false;
+  w.route_size = 0;
+}
+
+// --- Once a frame ---
+
+// In three passes over the walkers, each in their order: where each goes, the write to its
+// object, then the check of its follower. A walker's move depends on nothing another walker's
+// follower does, so this is the order of their own steps, and each pass runs unbroken.
+void Walkers::run_frame() {
+  if (removed_ > 0) drop_removed();
+  if (walkers_.empty()) return;
+  if (reread_ || engine_->lists_version() != seen_version_) reread_components();
+  const float dt = engine_->delta_time();
+  for (Walker& w : walkers_) {
+    w.moves =
+        w.walks && !w.follower_first && w.live && !w.stopped && w.has_destination && w.speed > 0;
+    if (w.moves) w.position = next_position(w.written ? w.stood : w.object->position(), w, dt);
+  }
+  for (Walker& w : walkers_) {
+    if (!w.moves) continue;
+    // Put elsewhere since it was written (or by a move of what it hangs from): on from there.
+    if (w.written && !same_bits(w.object->position(), w.stood))
+      w.position = next_position(w.object->position(), w, dt);
+    w.object->set_position(w.position);
+    w.position = w.object->position();
+    w.stood = w.position;
+    w.written = true;
+  }
+  // By index: a follower's call may add walkers or remove one.
+  for (std::size_t i = 0; i < walkers_.size(); ++i) {
+    if (!walkers_[i].live) continue;
+    if (!walkers_[i].follower_first) {
+      follow_step(walkers_[i]);
+      continue;
+    }
+    follow_step(walkers_[i]);
+    Walker& w = walkers_[i];
+    if (w.live && w.walks && !w.stopped && w.has_destination && w.speed > 0) {
+      w.object->set_position(next_position(w.object->position(), w, dt));
+      w.moves = true;
+      w.position = w.object->position();
+    }
+  }
+}
+
+bool Walkers::same_bits(Vec3 a, Vec3 b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
+  const Vec3 to_go = w.destination - from;
+  const float distance = to_go.length();
+  const float step = w.speed * dt;
+  return distance <= step ? w.destination : from + to_go * (step / distance);
+}
+
+void Walkers::follow_step(Walker& w) {
+  if (!w.follows) return;
+  if (w.hold_stopped) {
+    if (!w.stopped) w.agent->stop();
+    return;
+  }
+  const std::size_t point = w.route_begin + w.target;
+  if (point_gone_[point]) return;
+  // Moved this frame, it stands where the pass wrote it; else its object says where.
+  const Vec3 at = w.moves ? w.position : w.object->position();
+  if (!(Vec3::distance(at, points_[point]) < w.reach)) return;
+  w.follower->reached_waypoint();
+}
+
+// Only when something that runs may have changed: whether each agent and follower steps, and
+// whether each waypoint is still there.
+void Walkers::reread_components() {
+  reread_ = false;
+  seen_version_ = engine_->lists_version();
+  for (Walker& w : walkers_) {
+    if (!w.live) continue;
+    w.walks = w.started && w.agent->active_and_enabled();
+    w.follows = w.follower != nullptr && w.route_size > 0 && w.follower->follows_now();
+  }
+  for (std::size_t i = 0; i < point_refs_.size(); ++i) point_gone_[i] = point_refs_[i] ? 0 : 1;
+}
+
+void Walkers::drop_removed() {
+  removed_ = 0;
+  kept_.clear();
+  kept_points_.clear();
+  kept_refs_.clear();
+  for (const Walker& w : walkers_) {
+    if (!w.live) continue;
+    Walker moved = w;
+    moved.route_begin = static_cast<std::uint32_t>(kept_points_.size());
+    for (std::uint32_t p = 0; p < w.route_size; ++p) {
+      kept_points_.push_back(points_[w.route_begin + p]);
+      kept_refs_.push_back(point_refs_[w.route_begin + p]);
+    }
+    moved.agent->walker_ = static_cast<std::uint32_t>(kept_.size());
+    kept_.push_back(moved);
+  }
+  walkers_.swap(kept_);
+  points_.swap(kept_points_);
+  point_refs_.swap(kept_refs_);
+  point_gone_.assign(points_.size(), 0);
+  reread_ = true;
+}
+
+}  // namespace gb

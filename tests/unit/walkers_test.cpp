@@ -1,0 +1,141 @@
+// The walks of navigation agents and their movers, stepped together once a frame: they follow
+// every change of what runs, of where a walker stands and of which walkers there are, as each
+// walker's own steps would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mission/Patrolligpoints.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_application.h"
+#include "platform/headless/memory_store.h"
+#include "platform/kits/navigation.h"
+
+namespace gb {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct World {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 3};
+  Engine engine{{&store, &app}};
+
+  Object& make(std::string name, Vec3 position = {}) {
+    Engine::Construction build(engine);
+    Object& o = engine.create(std::move(name));
+    o.set_position(position);
+    return o;
+  }
+  // A walker at `from` on a sequenced route; the mover is added before the agent if asked.
+  Patrolligpoints& walker(Vec3 from, std::vector<Vec3> route, int reach, bool mover_first = false) {
+    Engine::Construction build(engine);
+    Object& o = make("walker", from);
+    if (!mover_first) o.add<NavigationAgent>();
+    auto& mover = o.add<Patrolligpoints>();
+    if (mover_first) o.add<NavigationAgent>();
+    mover.sequenced = true;
+    mover.StoppingDistance = reach;
+    mover.speed = 3;
+    for (const Vec3& p : route) mover.waypoints.emplace_back(&make("waypoint", p));
+    return mover;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+  }
+};
+
+TEST(Walkers, AHiddenOrDisabledWalkerStandsAndWalksOnFromWhereItStood) {
+  World w;
+  Object& o = w.make("agent");
+  auto& agent = o.add<NavigationAgent>();
+  agent.speed = 6;
+  agent.set_destination({0, 0, 10});
+  w.frames(10);  // 1 m
+  const Vec3 stood = o.position();
+  EXPECT_NEAR(stood.z, 1.0f, 1e-4);
+  o.set_active(false);
+  w.frames(10);
+  EXPECT_EQ(o.position(), stood);
+  o.set_active(true);
+  agent.set_enabled(false);
+  w.frames(10);
+  EXPECT_EQ(o.position(), stood);
+  agent.set_enabled(true);
+  w.frames(10);
+  EXPECT_NEAR(o.position().z, 2.0f, 1e-4);
+}
+
+// Put elsewhere between frames, directly or by moving what it hangs from, it walks on from
+// where it now stands.
+TEST(Walkers, AWalkerPutElsewhereWalksOnFromThere) {
+  for (bool by_parent : {false, true}) {
+    SCOPED_TRACE(by_parent ? "its parent moved" : "put elsewhere");
+    World w;
+    Object& parent = w.make("group");
+    Object& o = w.make("agent");
+    o.set_parent(&parent);
+    auto& agent = o.add<NavigationAgent>();
+    agent.speed = 6;
+    agent.set_destination({0, 0, 10});
+    w.frames(5);
+    if (by_parent) {
+      parent.set_position({4, 0, 10 - o.position().z});
+    } else {
+      o.set_position({4, 0, 10});
+    }
+    w.frames(10);  // 1 m straight back along x
+    EXPECT_NEAR(o.position().x, 3.0f, 1e-4);
+    EXPECT_NEAR(o.position().z, 10.0f, 1e-4);
+  }
+}
+
+// The mover's check comes before or after the agent's walk as their components were added:
+// at 0.5 m from the first waypoint, a mover that checks first already walks to the second.
+TEST(Walkers, TheMoverChecksBeforeOrAfterTheWalkAsItsComponentsCame) {
+  for (bool mover_first : {false, true}) {
+    SCOPED_TRACE(mover_first ? "mover first" : "agent first");
+    World w;
+    Patrolligpoints& m = w.walker({0, 0, 0.5f}, {{0, 0, 0}, {10, 0, 0}}, 1, mover_first);
+    w.frames(1);
+    EXPECT_EQ(m.number, 1);
+    const Vec3 at = m.object().position();
+    if (mover_first) {
+      EXPECT_GT(at.x, 0.0f);  // a step towards (10, 0, 0)
+      EXPECT_NEAR(at.z, 0.5f, 0.01f);
+    } else {
+      EXPECT_EQ(at.x, 0.0f);  // a step towards (0, 0, 0)
+      EXPECT_NEAR(at.z, 0.45f, 1e-4);
+    }
+  }
+}
+
+// Walkers that go leave the others walking exactly as they would have.
+TEST(Walkers, RemovingWalkersLeavesTheOthersRoutesAsTheyWere) {
+  const auto run = [](bool remove) {
+    auto w = std::make_unique<World>();
+    std::vector<Patrolligpoints*> movers;
+    for (int i = 0; i < 4; ++i) {
+      const float x = static_cast<float>(i) * 5;
+      movers.push_back(&w->walker({x, 0, 0}, {{x, 0, 4}, {x + 3, 0, 4}, {x + 3, 0, 0}}, 1));
+    }
+    std::vector<Vec3> path;
+    for (int f = 0; f < 240; ++f) {
+      if (remove && f == 30) w->engine.remove(movers[0]->object());
+      if (remove && f == 60) w->engine.remove(movers[2]->object());
+      w->frames(1);
+      for (int i : {1, 3}) path.push_back(movers[static_cast<std::size_t>(i)]->object().position());
+    }
+    return path;
+  };
+  const std::vector<Vec3> kept = run(false);
+  const std::vector<Vec3> thinned = run(true);
+  ASSERT_EQ(kept.size(), thinned.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], thinned[i]) << "at " << i;
+  EXPECT_NE(kept.front(), kept.back());
+}
+
+}  // namespace
+}  // namespace gb
