@@ -9,6 +9,7 @@
 #include "app/explorer.h"
 #include "app/runner.h"
 #include "app/scene_tree.h"
+#include "app/view_app.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct Arguments {
   std::string scene;
   gb::ExploreOptions explore;
   std::filesystem::path explore_out = "explore-failure.play";
+  gb::ViewOptions view;
 };
 
 void add_run(CLI::App& app, Arguments& a) {
@@ -69,15 +71,33 @@ void add_explore(CLI::App& app, Arguments& a) {
       ->type_name("FILE");
 }
 
+void add_view(CLI::App& app, Arguments& a) {
+  CLI::App* view = app.add_subcommand(
+      "view", "See and play the game in a browser: a live screen, world map, inspector and log");
+  view->add_option("--port", a.view.server.port, "Port to serve on (default 8719)")
+      ->check(CLI::Range(1, 65535));
+  view->add_option("--host", a.view.server.host,
+                   "Address to serve on (default 127.0.0.1; any other lets others drive the game)");
+  view->add_option("--store", a.view.store, "Store file (default: the player's settings file)")
+      ->type_name("FILE");
+  view->add_option("--fps", a.view.fps, "Frames per second of real time (default 60)")
+      ->check(CLI::Range(1, 1000));
+  view->add_option("--speed", a.view.speed, "Times real time the game runs at (default 1)")
+      ->check(CLI::Range(0.01, 1000.0));
+  view->add_option("--seed", a.view.seed, "Seed of the game's random numbers (default 0)");
+  view->add_option("SCRIPT", a.view.script, "A script to play visibly first (*.play)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A mistyped subcommand is named, with the ones there are.
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view first = argv[1];
-    if (first != "run" && first != "play" && first != "scene" && first != "explore") {
+    if (first != "run" && first != "play" && first != "scene" && first != "explore" &&
+        first != "view") {
       std::cerr << "gearbots: '" << first
-                << "' is not a subcommand; the subcommands are run, play, scene and explore "
+                << "' is not a subcommand; the subcommands are run, play, scene, explore and view "
                    "(gearbots --help)\n";
       return kUsageError;
     }
@@ -90,6 +110,7 @@ int main(int argc, char** argv) {
   add_play(app, a);
   add_scene(app, a);
   add_explore(app, a);
+  add_view(app, a);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -101,6 +122,7 @@ int main(int argc, char** argv) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play_standard_input(std::cout, std::cerr, a.play);
   }
+  if (app.got_subcommand("view")) return gb::run_view(a.view, std::cout, std::cerr);
   if (app.got_subcommand("explore"))
     return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);
   return gb::print_scene(a.scene, std::cout, std::cerr);
