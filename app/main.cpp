@@ -74,8 +74,9 @@ void add_explore(CLI::App& app, Arguments& a) {
 void add_view(CLI::App& app, Arguments& a) {
   CLI::App* view = app.add_subcommand(
       "view", "See and play the game in a browser: a live screen, world map, inspector and log");
-  view->add_option("--port", a.view.server.port, "Port to serve on (default 8719)")
-      ->check(CLI::Range(1, 65535));
+  view->add_option("--port", a.view.server.port,
+                   "Port to serve on (default 8719; 0 picks a free one)")
+      ->check(CLI::Range(0, 65535));
   view->add_option("--host", a.view.server.host,
                    "Address to serve on (default 127.0.0.1; any other lets others drive the game)");
   view->add_option("--store", a.view.store, "Store file (default: the player's settings file)")

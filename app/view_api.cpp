@@ -51,7 +51,7 @@ ViewApi::ViewApi(std::string served, ViewCommandQueue& queue, const ViewGame& ga
 }
 
 std::optional<ViewReply> ViewApi::refuse_foreign(std::string_view host,
-                                                 std::optional<std::string_view> origin) const {
+                                                 const std::optional<std::string>& origin) const {
   const auto served = [&](std::string_view h) {
     for (const std::string& s : hosts_)
       if (s == h) return true;
@@ -59,7 +59,7 @@ std::optional<ViewReply> ViewApi::refuse_foreign(std::string_view host,
   };
   if (!served(host))
     return error_reply(403, "refused: the request is not addressed to " + hosts_.front());
-  if (origin && !(origin->starts_with("http://") && served(origin->substr(7))))
+  if (origin && !(origin->starts_with("http://") && served(std::string_view(*origin).substr(7))))
     return error_reply(403, "refused: requests from another site cannot drive the game");
   return std::nullopt;
 }

@@ -30,7 +30,7 @@ class ViewApi {
   // A refusal when the request does not come from the page this server served: its Host is
   // not the served address, or it carries an Origin of another site.
   std::optional<ViewReply> refuse_foreign(std::string_view host,
-                                          std::optional<std::string_view> origin) const;
+                                          const std::optional<std::string>& origin) const;
 
   // POST /api/command {"line": "tap Handle.play"}, /api/script {"text": "..."},
   // /api/control {"action": "pause" | "resume" | "step" | "speed" | "record", "value": N}.

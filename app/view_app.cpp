@@ -18,15 +18,30 @@ namespace gb {
 
 namespace {
 
-// Ends the game when SIGINT or SIGTERM arrives. The signals are blocked in every thread and
-// taken here, so no handler runs in the middle of a frame.
+sigset_t stop_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
+// SIGINT and SIGTERM are blocked in every thread (so before any starts: the store has one)
+// and taken by one thread that ends the game, so no handler runs in the middle of a frame.
+class BlockStopSignals {
+ public:
+  BlockStopSignals() : signals_(stop_signals()) { pthread_sigmask(SIG_BLOCK, &signals_, nullptr); }
+  BlockStopSignals(const BlockStopSignals&) = delete;
+  BlockStopSignals& operator=(const BlockStopSignals&) = delete;
+  ~BlockStopSignals() { pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr); }
+
+ private:
+  sigset_t signals_;
+};
+
 class StopOnSignal {
  public:
-  explicit StopOnSignal(ViewGame& game) {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  explicit StopOnSignal(ViewGame& game) : signals_(stop_signals()) {
     thread_ = std::thread([this, &game] {
       const timespec tick{0, 200'000'000};
       while (!done_) {
@@ -42,7 +57,6 @@ class StopOnSignal {
   ~StopOnSignal() {
     done_ = true;
     thread_.join();
-    pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
   }
 
  private:
@@ -109,6 +123,7 @@ int run_view(const ViewOptions& options, std::ostream& out, std::ostream& err) {
     script = read_view_script(*options.script, err);
     if (!script) return 2;
   }
+  const BlockStopSignals blocked;
   try {
     const GameContent content = load_game_content(content_dir());
     SqliteStore store(options.store ? *options.store : default_store_path());

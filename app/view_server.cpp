@@ -47,9 +47,10 @@ class ViewServer::Impl {
     api_ = std::make_unique<ViewApi>(served, queue_, game_);
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      std::optional<std::string_view> origin;
+      std::optional<std::string> origin;
       if (req.has_header("Origin")) origin = req.get_header_value("Origin");
-      if (auto refusal = api_->refuse_foreign(req.get_header_value("Host"), origin)) {
+      const std::string host = req.get_header_value("Host");
+      if (auto refusal = api_->refuse_foreign(host, origin)) {
         reply(res, *refusal);
         return httplib::Server::HandlerResponse::Handled;
       }
