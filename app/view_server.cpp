@@ -115,6 +115,12 @@ ViewServer::ViewServer(ViewServerOptions options, ViewCommandQueue& queue, ViewB
                        const ViewGame& game)
     : impl_(std::make_unique<Impl>(queue, broadcast, game)), broadcast_(broadcast) {
   impl_->server.set_payload_max_length(options.body_limit);
+  // The library's default also shares the port with any other listener (SO_REUSEPORT), so a
+  // second view on a port in use would start without a word; only a restart's reuse is allowed.
+  impl_->server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   const std::string where = host_part(options.host) + ":" + std::to_string(options.port);
   if (options.port == 0) {
     port_ = impl_->server.bind_to_any_port(options.host);
