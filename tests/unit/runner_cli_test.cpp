@@ -174,12 +174,12 @@ TEST_F(RunnerCli, OutputPathsAreRefusedByNameBeforeAnythingRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
 
-TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFour) {
+TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFive) {
   const Result r = gearbots("rn tests/scenarios/runner/syntax.play");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene and explore "
-            "(gearbots --help)\n");
+            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene, explore and "
+            "view (gearbots --help)\n");
 }
 
 TEST_F(RunnerCli, PlayAndScene) {
