@@ -74,6 +74,7 @@ void ViewGame::take_requests() {
 }
 
 void ViewGame::handle_control(const ViewRequest& r) {
+  changed_ = true;
   switch (r.kind) {
     case ViewRequest::Kind::Pause:
       paused_ = true;
@@ -240,6 +241,7 @@ void ViewGame::stop_recording() {
 // --- Frames and updates ---
 
 void ViewGame::run_frames(std::uint64_t count) {
+  if (count > 0 || next_pending_ < pending_.size()) changed_ = true;
   for (std::uint64_t i = 0; i < count && !stopping_; ++i) {
     run_ready_commands();
     if (timed_) {
@@ -270,12 +272,19 @@ void ViewGame::collect_trace() {
 
 void ViewGame::publish() {
   collect_trace();
-  if (broadcast_.tabs() == 0) {
+  const std::size_t tabs = broadcast_.tabs();
+  if (tabs == 0) {
     // Nobody watches: keep the log for the next tab, read nothing else of the game.
     broadcast_.keep_log(log_);
     log_.clear();
+    tabs_seen_ = 0;
     return;
   }
+  // A paused game with nothing to tell costs nothing; a tab that just came needs the state
+  // as it is now.
+  if (!changed_ && log_.empty() && tabs <= tabs_seen_ && shown_) return;
+  changed_ = false;
+  tabs_seen_ = tabs;
   auto sections = std::make_shared<ViewSections>(take_snapshot(session_));
   if (stored_changed_) {
     stored_ = stored_section(session_);

@@ -90,7 +90,9 @@ class ViewGame {
   std::optional<Timed> timed_;
 
   std::shared_ptr<const ViewSections> shown_;  // what the tabs were last sent
-  std::vector<std::string> log_;               // entries for the next update
+  bool changed_ = true;                        // frames or commands ran since then
+  std::size_t tabs_seen_ = 0;
+  std::vector<std::string> log_;  // entries for the next update
   std::uint64_t trace_position_ = 0;
   bool stored_changed_ = true;
   std::string stored_;
