@@ -71,6 +71,18 @@ class Page:
         actions.w3c_actions.pointer_action.click()
         actions.perform()
 
+    def click_at(self, css):
+        """A mouse click where the element is drawn."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        x, y = self.js(f"""(() => {{ const e = document.querySelector('{css}');
+            e.scrollIntoView({{block: 'center'}});
+            const r = e.getBoundingClientRect();
+            return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]; }})()""")
+        actions = ActionChains(self.d)
+        actions.w3c_actions.pointer_action.move_to_location(x, y)
+        actions.w3c_actions.pointer_action.click()
+        actions.perform()
+
     def click(self, css):
         self.d.find_element("css selector", css).click()
 
@@ -141,6 +153,14 @@ def hero_moves_while_key_held(page):
     page.until(f"Math.hypot(t.hero()[0] - {start[0]}, t.hero()[1] - {start[1]}) > 1",
                "the hero's marker to move while the key is held")
     ActionChains(page.d).key_up(Keys.ARROW_UP).perform()
+    page.until("document.querySelector('#log div[data-kind=\"cmd\"][data-status=\"ok\"]') && "
+               "[...document.querySelectorAll('#log div')].some((d) => d.textContent.includes("
+               "'stick 0 0: ok'))", "the stick's release")
+    # A click on the hero's marker inspects it.
+    page.click_at('#world g.obj[data-kind="hero"] circle')
+    page.until("document.getElementById('selected').textContent.includes('RobotHero')",
+               "the hero in the inspector")
+    assert "health" in page.js("document.getElementById('selected').textContent")
     page.shot("world-moved.png", "#world")
 
 
