@@ -202,24 +202,75 @@ json component_fields(const Component& c) {
   return json::object();
 }
 
-json tree_node(const Object& o) {
-  json components = json::array();
-  for (const auto& c : o.components())
-    components.push_back({{"t", c->type_name()}, {"e", c->enabled()}, {"f", component_fields(*c)}});
-  json children = json::array();
-  for (const Object* child : o.children())
-    if (!child->removed()) children.push_back(tree_node(*child));
-  json node = {{"n", o.name()}, {"a", o.active_self()}, {"c", std::move(components)}};
-  if (o.tag_id() != 0) node["tag"] = o.tag();
-  if (!children.empty()) node["k"] = std::move(children);
-  return node;
+// Names, tags and types as JSON strings; bytes that are not UTF-8 pass through (the page's
+// stream decoder shows them as replacement characters).
+void append_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[(c >> 4) & 0xf];
+          out += kHex[c & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+// The tree is most of a snapshot: written straight as text, not built as a JSON value first.
+void append_tree_node(const Object& o, std::string& out) {
+  out += R"({"n":)";
+  append_string(out, o.name());
+  out += o.active_self() ? R"(,"a":true)" : R"(,"a":false)";
+  if (o.tag_id() != 0) {
+    out += R"(,"tag":)";
+    append_string(out, o.tag());
+  }
+  out += R"(,"c":[)";
+  bool first = true;
+  for (const auto& c : o.components()) {
+    out += first ? R"({"t":)" : R"(,{"t":)";
+    first = false;
+    append_string(out, c->type_name());
+    out += c->enabled() ? R"(,"e":true,"f":)" : R"(,"e":false,"f":)";
+    const json fields = component_fields(*c);
+    out += fields.empty() ? "{}" : json_text(fields);
+    out += '}';
+  }
+  out += ']';
+  first = true;
+  for (const Object* child : o.children()) {
+    if (child->removed()) continue;
+    out += first ? R"(,"k":[)" : ",";
+    first = false;
+    append_tree_node(*child, out);
+  }
+  if (!first) out += ']';
+  out += '}';
 }
 
 void add_tree(Engine& engine, ViewSections& out) {
   std::size_t index = 0;
-  for (const Object* o : engine.objects())
-    if (o->parent() == nullptr && !o->removed())
-      out["tree/" + std::to_string(index++)] = json_text(tree_node(*o));
+  for (const Object* o : engine.objects()) {
+    if (o->parent() != nullptr || o->removed()) continue;
+    std::string text;
+    append_tree_node(*o, text);
+    out["tree/" + std::to_string(index++)] = std::move(text);
+  }
 }
 
 json values_section(Engine& engine) {

@@ -7,6 +7,7 @@
 
 #include "app/runner.h"
 #include "app/view_diff.h"
+#include "platform/ui.h"
 #include "tests/unit/view_fixture.h"
 
 namespace gb {
@@ -122,6 +123,31 @@ TEST(ViewBroadcast, TabsAreLimitedAndCloseEndsTheirStreams) {
   broadcast.close();
   EXPECT_TRUE(broadcast.closed());
   EXPECT_FALSE(broadcast.subscribe());
+}
+
+}  // namespace
+}  // namespace gb
+
+namespace gb {
+namespace {
+
+TEST(ViewSnapshot, EveryNameReadsBackAsWritten) {
+  ViewFixture f;
+  f.session.start();
+  const std::string odd = "quote\" back\\ line\n tab\t bell\x07 end";
+  Object& o = f.session.engine().create(odd);
+  o.add<Text>().text = odd;
+  const ViewSections sections = take_snapshot(f.session);
+  bool found = false;
+  for (const auto& [key, text] : sections) {
+    const json value = json::parse(text);  // every section is valid JSON
+    if (key.starts_with("tree/") && value["n"] == odd) {
+      found = true;
+      EXPECT_EQ(value["c"][0]["t"], "Text");
+      EXPECT_EQ(value["c"][0]["f"]["text"], odd);
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
