@@ -75,7 +75,9 @@ Check banner(Session& s, const Args& a) {
 }
 
 // The kind of ad on screen as scripts name it, or empty.
-std::string on_screen_kind(Session& s) {
+}  // namespace
+
+std::string ad_on_screen_kind(Session& s) {
   GameProcess& p = s.process();
   if (auto kind = p.ad_sdk().on_screen()) return std::string(ad_kind_name(*kind));
   const std::string* placement = p.second_ad_sdk().on_screen();
@@ -86,13 +88,34 @@ std::string on_screen_kind(Session& s) {
   return "second-network placement " + *placement;
 }
 
+std::vector<std::string> banner_checks(Session& s) {
+  const HeadlessAdSdk& sdk = s.process().ad_sdk();
+  std::vector<std::string> out;
+  for (const bool small : {true, false}) {
+    const AdSize size = small ? AdSize::banner() : AdSize::medium_rectangle();
+    const std::string name = small ? "small" : "medium";
+    const BannerState* b = sdk.live_banner(size);
+    if (b == nullptr) {
+      if (small) out.push_back("expect banner small destroyed");
+    } else if (b->shown) {
+      out.push_back("expect banner " + name + " shown " +
+                    std::string(ad_position_name(b->position)));
+    } else if (sdk.banners_on_screen(size) == 0) {
+      out.push_back("expect banner " + name + " hidden");
+    }
+  }
+  return out;
+}
+
+namespace {
+
 Check ad_on_screen(Session& s, const Args& a) {
-  const std::string kind = on_screen_kind(s);
+  const std::string kind = ad_on_screen_kind(s);
   return {kind == word(a, "KIND"), kind.empty() ? "no ad on screen" : kind + " on screen"};
 }
 
 Check no_ad_on_screen(Session& s, const Args&) {
-  const std::string kind = on_screen_kind(s);
+  const std::string kind = ad_on_screen_kind(s);
   return {kind.empty(), kind + " on screen"};
 }
 
@@ -108,7 +131,30 @@ Check notice(Session& s, const Args& a) {
   return {false, seen.empty() ? "no notice since the mark" : "native calls " + seen};
 }
 
+// "required, ads may not be requested": both halves, whichever the check asked about.
+std::string consent_state(Session& s) {
+  HeadlessConsentSdk& consent = s.process().consent_sdk();
+  return std::string(consent.status()) + ", ads may" + (consent.can_request_ads() ? "" : " not") +
+         " be requested";
+}
+
+Check consent(Session& s, const Args& a) {
+  HeadlessConsentSdk& sdk = s.process().consent_sdk();
+  const bool held = a.has("ANSWER") ? sdk.can_request_ads() == (word(a, "ANSWER") == "yes")
+                                    : sdk.status() == word(a, "STATUS");
+  return {held, "consent " + consent_state(s)};
+}
+
+Check initialized(Session& s, const Args& a) {
+  const bool primary = word(a, "NETWORK") == "primary";
+  GameProcess& p = s.process();
+  const bool done = primary ? p.ad_sdk().initialized() : p.second_ad_sdk().initialized();
+  return {done, word(a, "NETWORK") + " network not initialized"};
+}
+
 const std::unordered_map<std::string_view, Evaluator> kAdEvaluators = {
+    {"consent", consent},
+    {"initialized", initialized},
     {"event", event},
     {"event-count", event_count},
     {"banner", banner},

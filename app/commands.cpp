@@ -50,14 +50,22 @@ Outcome expect(Session& s, const Command& c) {
   return {check.held, true, check.got};
 }
 
+// A scene counts once its first frame has run, so the check after it sees it started.
+Check evaluate_ready(Session& s, const Expectation& expectation) {
+  Check check = evaluate(s, expectation);
+  if (check.held && expectation.name() == "scene" && !s.scene_started())
+    return {false, "scene " + s.engine().active_scene() + " loaded, its first frame not run"};
+  return check;
+}
+
 Outcome wait_until(Session& s, const Command& c) {
   const double seconds = duration_arg(s.engine(), c.args.at("D"));
   const std::uint64_t limit = s.frames_for(seconds);
-  Check check = evaluate(s, *c.expectation);
+  Check check = evaluate_ready(s, *c.expectation);
   // Once the application has quit no frame changes anything.
   for (std::uint64_t i = 0; i < limit && !check.held && !s.has_quit(); ++i) {
     s.run_frames(1);
-    check = evaluate(s, *c.expectation);
+    check = evaluate_ready(s, *c.expectation);
   }
   if (check.held) return {true, true, {}};
   return {false, true, check.got + " after " + format_number(seconds) + " s"};
@@ -69,30 +77,70 @@ std::string binding_text(const std::string& binding, const std::optional<std::st
   return argument ? binding + " " + script_word(*argument) : binding;
 }
 
-Outcome tap(Session& s, const Command& c) {
+// What became of a finger's press on the controls bound to one operation.
+struct Press {
+  bool taken = false;
+  std::string refusal;  // why none took it: "the control PATH is hidden"
+};
+
+// The first control that refuses for a reason other than being hidden speaks for them all:
+// it is the one a tester looks at.
+std::string refusal_of(const std::vector<Ref<Button>>& bound) {
+  std::string first;
+  for (const Ref<Button>& b : bound) {
+    const Button* button = b.get();
+    if (button == nullptr) continue;
+    const std::string why = "the control " + button->object().path() + " " + button->refusal();
+    if (button->object().active_in_hierarchy()) return why;
+    if (first.empty()) first = why;
+  }
+  return first.empty() ? "the control bound to it is gone" : first;
+}
+
+// Lands a finger on the control bound to the command's operation and runs the frame that
+// sees it; nullopt when no control is bound to it.
+std::optional<Press> press(Session& s, const Command& c, std::string& binding_shown) {
   Engine& e = s.engine();
   const std::string& binding = word(c, "Component.operation");
   std::optional<std::string> argument;
   if (const Word* a = c.args.find("ARG")) argument = text_arg(e, *a);
+  binding_shown = binding_text(binding, argument);
   std::vector<Ref<Button>> bound;
   for (Button* b : e.find_components<Button>())
     if (b->binding() == binding && (!argument || b->argument() == *argument)) bound.emplace_back(b);
-  if (bound.empty())
-    return {false, false, "no control bound to " + binding_text(binding, argument)};
+  if (bound.empty()) return std::nullopt;
   // The finger lands now and the next frame sees it: it presses the first control that takes
-  // the press then; a hidden or disabled control takes nothing.
-  auto taken = std::make_shared<bool>(false);
-  e.input().arrive([bound = std::move(bound), taken] {
+  // the press then.
+  auto result = std::make_shared<Press>();
+  e.input().arrive([bound = std::move(bound), result] {
     for (const Ref<Button>& b : bound)
       if (Button* button = b.get(); button != nullptr && button->press()) {
-        *taken = true;
+        result->taken = true;
         return;
       }
+    result->refusal = refusal_of(bound);
   });
   s.run_frames(1);
-  Outcome o;
-  o.refused = !*taken;
+  return *result;
+}
+
+Outcome tap(Session& s, const Command& c) {
+  std::string binding;
+  const std::optional<Press> p = press(s, c, binding);
+  if (!p) return {false, false, "no control bound to " + binding};
+  if (p->taken) return {};
+  Outcome o{false, false, p->refusal};
+  o.refused = true;
   return o;
+}
+
+// A deliberate test of gating: the press must be refused.
+Outcome expect_refused(Session& s, const Command& c) {
+  std::string binding;
+  const std::optional<Press> p = press(s, c, binding);
+  if (!p) return {false, true, "no control bound to " + binding};
+  if (p->taken) return {false, true, "a control bound to " + binding + " took the press"};
+  return {true, true, {}};
 }
 
 Outcome call(Session& s, const Command& c) {
@@ -198,16 +246,32 @@ Outcome move(Session& s, const Command& c) {
   return {};
 }
 
+// A scene loads at the end of the frame after the request and starts in the next one.
+constexpr int kFramesToStartAScene = 10;
+
 Outcome load(Session& s, const Command& c) {
   Engine& e = s.engine();
   const std::string& name = word(c, "SCENE");
+  const std::uint64_t loads = s.scene_loads();
   e.load_scene(name);  // an unknown name writes the game's error line
   std::string scenes;
+  bool known = false;
   for (const SceneEntry& entry : e.build_list()) {
-    if (entry.name == name) return {};
+    known = known || entry.name == name;
     scenes += (scenes.empty() ? "" : ", ") + entry.name;
   }
-  return {false, false, "no scene named " + name + " in the build list (" + scenes + ")"};
+  if (!known)
+    return {false, false, "no scene named " + name + " in the build list (" + scenes + ")"};
+  // Ready when a tester looks: loaded, and its components started.
+  for (int i = 0; i < kFramesToStartAScene && !s.has_quit(); ++i) {
+    if (s.scene_loads() != loads && s.scene_started()) return {};
+    s.run_frames(1);
+  }
+  if (s.scene_loads() != loads && s.scene_started()) return {};
+  if (s.has_quit()) return {false, false, "the application has ended; " + name + " not started"};
+  return {false, false,
+          "scene " + e.active_scene() + " after " + std::to_string(kFramesToStartAScene) +
+              " frames, " + name + " not started"};
 }
 
 Outcome set_stored(Session& s, const Command& c) {
@@ -251,6 +315,13 @@ Outcome print_value(Session& s, const Command& c) {
   return {};
 }
 
+Outcome print_stored(Session& s, const Command& c) {
+  const std::string& key = word(c, "KEY");
+  const std::optional<std::int32_t> v = s.store().find(key);
+  s.out() << key << (v ? " = " + std::to_string(*v) : std::string(" absent")) << '\n';
+  return {};
+}
+
 Outcome print_text(Session& s, const Command& c) {
   const std::string& path = word(c, "OBJECT");
   const std::string text = in_quotes(component_at<Text>(s.engine(), path, "Text").text);
@@ -269,6 +340,7 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"frames", frames},
     {"wait until", wait_until},
     {"tap", tap},
+    {"expect refused", expect_refused},
     {"call", call},
     {"stick", stick},
     {"hold", named_input<&Input::hold>},
@@ -291,6 +363,7 @@ const std::unordered_map<std::string_view, Handler> kHandlers = {
     {"expect", expect},
     {"mark", mark},
     {"print", print_value},
+    {"print stored", print_stored},
     {"print text", print_text},
     {"print position", print_position},
 };

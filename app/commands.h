@@ -12,7 +12,8 @@ struct Outcome {
   bool ok = true;
   bool counted = false;  // an expectation was checked (held or not)
   std::string got;       // what was found, when not ok
-  bool refused = false;  // a tap that no control took: it ran its frame and changed nothing
+  // A tap that no control took: it ran its frame and changed nothing; `got` says why.
+  bool refused = false;
 };
 
 // Runs one command; the process starts first unless the command only prepares the world.

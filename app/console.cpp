@@ -30,7 +30,8 @@ constexpr std::size_t kMaxLineBytes = kMaxScriptBytes;
 bool runs_its_own_frames(const Command& c) {
   const std::string_view n = c.name();
   return n == "wait" || n == "frames" || n == "wait until" || n == "expect" || n == "mark" ||
-         n == "print" || n == "print text" || n == "print position" || n == "tap";
+         n == "print" || n == "print text" || n == "print stored" || n == "print position" ||
+         n == "tap" || n == "expect refused" || n == "load";
 }
 
 // The console's own commands, which neither touch the world nor go into the recording.
@@ -55,7 +56,7 @@ bool run_console_command(const SplitLine& split, Session& session, std::ostream&
   } else if (w[0].text == "controls") {
     print_controls(session.engine(), out);
   } else {
-    print_values(session.engine(), out);
+    print_values(session.process(), out);
   }
   return true;
 }
@@ -77,12 +78,11 @@ void run_typed(Session& session, const Command& c, std::ostream& out, Recorder* 
   const Outcome o = execute(session, c);
   const std::uint64_t ran = session.frames_run() - before;
   if (record != nullptr) record->command(c, o, ran);
-  if (!o.ok) {
+  if (o.refused) {
+    out << "refused: " << o.got << '\n';
+  } else if (!o.ok) {
     out << "FAIL: got " << o.got << '\n';
     return;
-  }
-  if (o.refused) {
-    out << "refused: no control bound to it took the press\n";
   } else if (o.counted) {
     out << "ok\n";
   }
@@ -108,6 +108,7 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
   if (record != nullptr) recorder.emplace(*record, store, content);
   Recorder* recording = recorder ? &*recorder : nullptr;
   Session session(store, content, out, {options.seed, options.fps, false, kPlayKeptLines});
+  const std::vector<std::string> keys = progress_keys(content);
   int number = 0;
   for (;;) {
     std::optional<std::string> line;
@@ -126,6 +127,8 @@ void play_session(LineReader& lines, std::ostream& out, Store& store, const Game
       if (is_quit(split)) break;
       if (run_console_command(split, session, out)) continue;
       command = parse_line(*line, number);
+      if (command)
+        if (std::optional<std::string> e = unknown_key_in(*command, keys)) throw SyntaxError(*e);
     } catch (const SyntaxError& e) {
       out << "error: " << e.what() << '\n';
       continue;

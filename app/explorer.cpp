@@ -9,6 +9,7 @@
 #include "app/runner.h"
 #include "app/world.h"
 #include "content/json_reader.h"
+#include "core/keys.h"
 #include "platform/headless/memory_store.h"
 #include "platform/kits/enemy_character.h"
 #include "platform/ui.h"
@@ -162,7 +163,10 @@ class Run {
     before_ = take_snapshot(session_, content_);
   }
 
-  std::optional<Found> step(const std::string& line) {
+  // Runs one step. A tap that the frame refused (the control went while the finger landed) is
+  // a step like any other; `line` then becomes the check that it is refused, which is what a
+  // replay must run.
+  std::optional<Found> step(std::string& line) {
     std::optional<Command> command;
     try {
       command = parse_line(line);
@@ -172,21 +176,33 @@ class Run {
     if (!command) return std::nullopt;
     const std::uint64_t from = session_.lines().end_position();
     const Outcome outcome = execute(session_, *command);
-    if (!outcome.ok) return Found{"every step runs", line + ": got " + outcome.got, ""};
+    if (outcome.refused) {
+      line = "expect refused" + line.substr(command->name().size());
+    } else if (!outcome.ok) {
+      return Found{"every step runs", line + ": got " + outcome.got, ""};
+    }
     const Snapshot after = take_snapshot(session_, content_);
     // The session keeps its lines in blocks; the invariants read this step's as one run.
     step_lines_.clear();
     for (const TraceLine& l : session_.lines().since(from)) step_lines_.push_back(l);
     const StepRecord record{line, before_, after, step_lines_, content_};
-    for (const Invariant& invariant : invariants_)
+    for (const Invariant& invariant : invariants_) {
+      ++checks_;
       if (std::optional<Violation> v = invariant.check(record))
         return Found{invariant.name, v->message, v->expectation};
+    }
     before_ = after;
     return std::nullopt;
   }
 
   Session& session() { return session_; }
   const std::string& scene() const { return before_.scene; }
+  std::uint64_t checks() const { return checks_; }
+  // The mission being played, when a step ended in one.
+  std::optional<int> mission() {
+    if (before_.scene != scenes::kMainScene) return std::nullopt;
+    return session_.store().find(keys::kCurrentLevel);
+  }
 
  private:
   const GameContent& content_;
@@ -196,18 +212,20 @@ class Run {
   Session session_;
   Snapshot before_;
   std::vector<TraceLine> step_lines_;
+  std::uint64_t checks_ = 0;
 };
 
+// Replays the steps; each refused tap among them becomes the check that it is refused.
 std::optional<Found> replay(const GameContent& content, const std::vector<Invariant>& invariants,
-                            const std::vector<std::string>& lines) {
+                            std::vector<std::string>& lines) {
   Run run(content, invariants);
-  for (const std::string& line : lines)
+  for (std::string& line : lines)
     if (std::optional<Found> found = run.step(line)) return found;
   return std::nullopt;
 }
 
 bool fails_the_same(const GameContent& content, const std::vector<Invariant>& invariants,
-                    const std::vector<std::string>& lines, const std::string& invariant) {
+                    std::vector<std::string> lines, const std::string& invariant) {
   const std::optional<Found> found = replay(content, invariants, lines);
   return found && found->invariant == invariant;
 }
@@ -322,6 +340,16 @@ std::string ExploreFailure::script(std::uint32_t seed) const {
   return text;
 }
 
+namespace {
+
+// One line, rewritten in place.
+void show_progress(const ExploreReport& report, const ExploreOptions& options) {
+  *options.progress << "\rexploring: " << report.steps << " of " << options.steps << " steps, run "
+                    << report.runs << ", " << report.scenes.size() << " scenes" << std::flush;
+}
+
+}  // namespace
+
 ExploreReport explore(const GameContent& content, const ExploreOptions& options,
                       const std::vector<Invariant>& invariants) {
   ExploreReport report;
@@ -339,13 +367,17 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
       if (run.session().has_quit()) break;
       Chosen chosen = choose_step(run.session(), random, kStepKinds);
       ++report.kinds[std::string(chosen.kind)];
-      lines.push_back(std::move(chosen.line));
+      lines.push_back(chosen.line);
       ++report.steps;
       const double time_before = run.session().game_seconds();
-      std::optional<Found> found = run.step(lines.back());
+      // The lines keep the taps as chosen: shrinking replays them in other states.
+      std::optional<Found> found = run.step(chosen.line);
       report.game_seconds += run.session().game_seconds() - time_before;
       report.scenes.insert(run.scene());
+      if (const std::optional<int> mission = run.mission()) report.missions.insert(*mission);
+      if (options.progress && report.steps % 100 == 0) show_progress(report, options);
       if (!found) continue;
+      report.checks += run.checks();
       ExploreFailure failure;
       failure.invariant = found->invariant;
       failure.message = found->message;
@@ -367,6 +399,7 @@ ExploreReport explore(const GameContent& content, const ExploreOptions& options,
       report.failure = std::move(failure);
       return report;
     }
+    report.checks += run.checks();
   }
   return report;
 }
@@ -383,9 +416,20 @@ int run_explore(const ExploreOptions& options, const std::filesystem::path& fail
   }
   std::string scenes;
   for (const std::string& s : report.scenes) scenes += (scenes.empty() ? "" : ", ") + s;
+  // The progress line goes; what was covered stays.
+  if (options.progress) out << "\r\x1b[K";
   out << "explored " << report.steps << " steps in " << report.runs << " runs ("
       << static_cast<long long>(report.game_seconds) << " s of game time); scenes: " << scenes
       << '\n';
+  std::string missions;
+  for (const int m : report.missions)
+    missions += (missions.empty() ? "" : ", ") + std::to_string(m);
+  out << "missions reached: " << (missions.empty() ? "none" : missions) << '\n';
+  std::string kinds;
+  for (const auto& [kind, count] : report.kinds)
+    kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  out << "steps: " << kinds << '\n';
+  out << "invariant checks: " << report.checks << '\n';
   if (!report.failure) return kAllPassed;
   const ExploreFailure& f = *report.failure;
   out << "FAIL " << f.invariant << ": " << f.message << '\n';

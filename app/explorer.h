@@ -20,9 +20,10 @@ namespace gb {
 
 struct ExploreOptions {
   std::uint32_t seed = 0;
-  std::uint64_t steps = 10'000;  // in all runs together
-  double minutes = 0;            // of real time; 0 for no limit
-  int steps_per_run = 200;       // then a fresh process on a fresh store
+  std::uint64_t steps = 10'000;      // in all runs together
+  double minutes = 0;                // of real time; 0 for no limit
+  int steps_per_run = 200;           // then a fresh process on a fresh store
+  std::ostream* progress = nullptr;  // where a progress line is kept up to date (a terminal)
 };
 
 // One kind of step: writes the script line of a random step that makes sense now, or nullopt
@@ -53,14 +54,17 @@ struct ExploreReport {
   double game_seconds = 0;                     // of every run together
   std::set<std::string> scenes;                // every scene a step ended in
   std::map<std::string, std::uint64_t> kinds;  // steps taken of each kind
+  std::set<int> missions;                      // the missions a step ended in
+  std::uint64_t checks = 0;                    // invariant checks made
   std::optional<ExploreFailure> failure;
 };
 
 ExploreReport explore(const GameContent& content, const ExploreOptions& options,
                       const std::vector<Invariant>& invariants);
 
-// The subcommand: explores with the standard invariants, prints a summary and, on a failure,
-// writes its script to `failure_file`. Exit statuses as `gearbots run`.
+// The subcommand: explores with the standard invariants, prints what it covered (scenes,
+// missions, steps of each kind, checks made) and, on a failure, writes its script to
+// `failure_file`. Exit statuses as `gearbots run`.
 int run_explore(const ExploreOptions& options, const std::filesystem::path& failure_file,
                 std::ostream& out, std::ostream& err);
 

@@ -1,5 +1,6 @@
 #include "app/game_process.h"
 
+#include "platform/input.h"
 #include "scenes/build_list.h"
 
 namespace gb {
@@ -38,6 +39,13 @@ GameProcess::GameProcess(Store& store, const GameContent& content, ProcessOption
   const SimulatedNetwork* network = network_;
   application_.set_clock([engine, network] {
     return network->clock_start + network->clock_offset + engine->unscaled_time();
+  });
+  // A full-screen ad of either network covers the game's controls, as on a device.
+  engine_->input().set_screen_cover([this]() -> std::optional<std::string> {
+    if (const std::optional<AdKind> kind = ad_sdk_.on_screen())
+      return std::string(ad_kind_name(*kind)) + " ad";
+    if (second_ad_sdk_.on_screen() != nullptr) return std::string("second-network ad");
+    return std::nullopt;
   });
   log_ = &engine_->log();
   application_.set_log(log_);

@@ -39,6 +39,7 @@ class GameProcess {
   HeadlessApplication& application() { return application_; }
   HeadlessAdSdk& ad_sdk() { return ad_sdk_; }
   HeadlessSecondAdSdk& second_ad_sdk() { return second_ad_sdk_; }
+  HeadlessConsentSdk& consent_sdk() { return consent_sdk_; }
   SimulatedNetwork& network() { return *network_; }
   Store& store() { return store_; }
 

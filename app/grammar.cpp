@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/values.h"
+#include "services/RemoteConfig.h"
 
 namespace gb {
 
@@ -300,6 +301,19 @@ Error check_direction(const Args& args) {
   return check_tolerance(args);
 }
 
+// `remote KEY VALUE`: KEY is one of the nine switches the game reads; `remote raw` sends any.
+Error check_remote_key(const Args& args) {
+  const Word* key = args.find("KEY");
+  if (key == nullptr) return std::nullopt;
+  RemoteSwitches switches;
+  if (RemoteConfig::switch_for(switches, key->text) != nullptr) return std::nullopt;
+  static const std::vector<std::string> kKeys = {
+      "banner",   "interstitial", "mediumbanner", "rewarded",       "rewarded_interstitial",
+      "cp_small", "cp_big",       "appopen",      "consent_message"};
+  return "no remote switch " + message_word(key->text) + " (did you mean " +
+         nearest_word(key->text, kKeys) + "? remote raw sends any key)";
+}
+
 // --- The tables ---
 
 #define AD_SLOT_KINDS "interstitial|rewarded|rewarded-interstitial|app-open"
@@ -313,6 +327,7 @@ const std::vector<Form> kCommands = {
      .shape = FormShape::WaitUntil},
     // Player.
     {.keywords = "tap", .patterns = {"Component.operation:binding [ARG:arg]"}},
+    {.keywords = "expect refused", .patterns = {"Component.operation:binding [ARG:arg]"}},
     {.keywords = "call", .patterns = {"Component.operation:binding [ARG:arg]"}},
     {.keywords = "stick", .patterns = {"X:stick Y:stick"}},
     {.keywords = "hold", .patterns = {"INPUT:input"}},
@@ -346,7 +361,11 @@ const std::vector<Form> kCommands = {
     {.keywords = "ad",
      .patterns = {"EVENT:impression|click|reward|skip|close", "paid VALUE:number CURRENCY",
                   "fail-open TEXT"}},
-    {.keywords = "remote", .patterns = {"MODE:fail|pending", "KEY VALUE"}, .prepare = true},
+    {.keywords = "remote",
+     .patterns = {"MODE:fail|pending", "KEY VALUE"},
+     .prepare = true,
+     .check = check_remote_key},
+    {.keywords = "remote raw", .patterns = {"KEY VALUE"}, .prepare = true},
     {.keywords = "consent",
      .patterns = {"ANSWER:required|not-required|deny", "ERROR:update-error|form-error TEXT"},
      .prepare = true},
@@ -355,6 +374,7 @@ const std::vector<Form> kCommands = {
     {.keywords = "expect", .patterns = {"EXPECTATION"}, .shape = FormShape::Expectation},
     {.keywords = "mark", .patterns = {""}},
     {.keywords = "print", .patterns = {"NAME:value"}},
+    {.keywords = "print stored", .patterns = {"KEY"}},
     {.keywords = "print text", .patterns = {"OBJECT"}},
     {.keywords = "print position", .patterns = {"OBJECT"}},
 };
@@ -402,6 +422,9 @@ const std::vector<Form> kExpectations = {
      .patterns = {"KIND:interstitial|rewarded|rewarded-interstitial|app-open|second-interstitial|"
                   "second-rewarded"}},
     {.keywords = "no-ad-on-screen", .patterns = {""}},
+    {.keywords = "consent",
+     .patterns = {"STATUS:unknown|not-required|required|obtained|denied", "ads ANSWER:yes|no"}},
+    {.keywords = "initialized", .patterns = {"NETWORK:primary|second"}},
 };
 
 const std::vector<std::string_view> kInputs = {"flyInput", "flyUpInput", "flyDownInput", "jump",

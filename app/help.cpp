@@ -87,15 +87,26 @@ void print_controls(Engine& engine, std::ostream& out) {
   if (!any) out << "no control takes a press now\n";
 }
 
-void print_values(Engine& engine, std::ostream& out) {
+void print_values(GameProcess& process, std::ostream& out) {
+  Engine& engine = process.engine();
+  // Without a hero every hero value has the same news: it is said once.
+  const bool no_hero = active_hero(engine) == nullptr;
+  if (no_hero) out << "hero: no active hero\n";
   for (const ValueDef& v : value_table()) {
-    if (!v.available()) continue;
+    if (!v.available() || (no_hero && v.name.starts_with("hero."))) continue;
     try {
       out << v.name << " = " << v.read(engine).str() << '\n';
     } catch (const Unmet& e) {
       out << v.name << ": " << e.what() << '\n';
     }
   }
+  // The services' own state, in the words of their expectations.
+  HeadlessConsentSdk& consent = process.consent_sdk();
+  out << "consent = " << consent.status() << '\n';
+  out << "consent ads = " << (consent.can_request_ads() ? "yes" : "no") << '\n';
+  out << "initialized primary = " << (process.ad_sdk().initialized() ? "true" : "false") << '\n';
+  out << "initialized second = " << (process.second_ad_sdk().initialized() ? "true" : "false")
+      << '\n';
 }
 
 }  // namespace gb

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "platform/engine.h"
+#include "app/game_process.h"
 
 namespace gb {
 
@@ -16,6 +16,6 @@ bool print_usage(std::string_view topic, std::ostream& out);
 // One `tap` command for every control that takes a press now, with the control's path.
 void print_controls(Engine& engine, std::ostream& out);
 // Every inspectable value of this build as `NAME = VALUE`, or why it cannot be read now.
-void print_values(Engine& engine, std::ostream& out);
+void print_values(GameProcess& process, std::ostream& out);
 
 }  // namespace gb

@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
     return gb::play_standard_input(std::cout, std::cerr, a.play);
   }
   if (app.got_subcommand("view")) return gb::run_view(a.view, std::cout, std::cerr);
-  if (app.got_subcommand("explore"))
+  if (app.got_subcommand("explore")) {
+    if (isatty(STDOUT_FILENO)) a.explore.progress = &std::cout;
     return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);
+  }
   return gb::print_scene(a.scene, std::cout, std::cerr);
 }

@@ -155,6 +155,7 @@ const std::unordered_map<std::string_view, CommandHandler> kNetworkCommands = {
     {"ads", ads},
     {"ad", ad},
     {"remote", remote},
+    {"remote raw", remote},
     {"consent", consent},
     {"second-network", second_network},
     {"background", background},

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/ad_expectations.h"
 #include "app/screen_state.h"
 #include "app/stored_keys.h"
 #include "app/words.h"
@@ -28,12 +29,12 @@ void Recorder::frames(std::uint64_t count) {
 }
 
 void Recorder::command(const Command& c, const Outcome& o, std::uint64_t frames_ran) {
-  if (!o.ok) {
+  if (o.refused) {
+    // The replay checks that the press is still refused; it runs the tap's frame too.
+    line("expect refused" + c.text.substr(c.name().size()));
+  } else if (!o.ok) {
     // The frames it ran stay in the replay: a `wait until` that ran out still took its time.
     line("# failed: " + c.text);
-    frames(frames_ran);
-  } else if (o.refused) {
-    line("# refused: " + c.text);
     frames(frames_ran);
   } else {
     line(c.text);
@@ -53,6 +54,12 @@ void Recorder::end_state(Session& session) {
       if (!o->removed() && o->active_in_hierarchy() && is_screen_or_panel(*o))
         out_ << "expect shown " << script_word(o->path()) << '\n';
     if (session.has_quit()) out_ << "expect quit\n";
+    for (const std::string& check : banner_checks(session)) out_ << check << '\n';
+    const std::string ad = ad_on_screen_kind(session);
+    if (ad.empty())
+      out_ << "expect no-ad-on-screen\n";
+    else if (ad.find(' ') == std::string::npos)  // a placement of no slot has no check
+      out_ << "expect ad-on-screen " << ad << '\n';
   }
   for (const std::string& key : progress_keys(content_))
     if (std::optional<std::int32_t> v = session.store().find(key))

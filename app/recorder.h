@@ -20,8 +20,8 @@ class Recorder {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // What one command did, with the frames it ran itself: a failed or refused command stays in
-  // the replay as a comment and the time it took.
+  // What one command did, with the frames it ran itself: a failed command stays in the replay
+  // as a comment and the time it took, a refused tap as the check that it is refused.
   void command(const Command& c, const Outcome& o, std::uint64_t frames_ran);
   // Frames the front-end ran after a command so that its effect shows.
   void settle(std::uint64_t frames);

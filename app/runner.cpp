@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "app/commands.h"
 #include "app/output_paths.h"
 #include "app/session.h"
+#include "app/stored_keys.h"
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
 #include "platform/headless/sqlite_store.h"
@@ -21,22 +24,41 @@ namespace gb {
 
 namespace {
 
-std::string failure_line(const Script& script, const Command& c, const std::string& got) {
-  return script.name + ":" + std::to_string(c.line) + ": " + c.text + ": got " + got;
+// A refused tap says why it did nothing rather than what it found.
+std::string failure_line(const Script& script, const Command& c, const Outcome& o) {
+  return script.name + ":" + std::to_string(c.line) + ": " + c.text + ": " +
+         (o.refused ? "" : "got ") + o.got;
 }
 
-bool parse_all(const std::vector<ScriptSource>& sources, std::vector<Script>& scripts,
-               std::ostream& err) {
-  std::vector<ParseError> errors;
+// A script as the run knows it: parsed, or the messages that kept it from running.
+struct Entry {
+  Script script;
+  std::string problems;  // empty when it can run
+};
+
+// Parses every script, printing each problem as it is found; an empty or cut-off file must
+// never pass.
+std::vector<Entry> parse_all(const std::vector<ScriptSource>& sources, const GameContent& content,
+                             std::ostream& err) {
+  const std::vector<std::string> keys = progress_keys(content);
+  std::vector<Entry> entries;
   for (const ScriptSource& s : sources) {
-    const std::size_t before = errors.size();
-    scripts.push_back(parse_script(s.name, s.text, errors));
-    // An empty or cut-off file must never pass.
-    if (scripts.back().commands.empty() && errors.size() == before)
-      errors.push_back({s.name, 1, "the script has no command"});
+    std::vector<ParseError> errors;
+    const std::string name = shown_script_name(s.name);
+    Entry entry{{name, {}}, {}};
+    if (s.unreadable) {
+      entry.problems = name + ": cannot read the script: " + *s.unreadable;
+    } else {
+      entry.script = parse_script(name, s.text, errors, &keys);
+      if (entry.script.commands.empty() && errors.empty())
+        errors.push_back({name, 1, "the script has no command"});
+      for (const ParseError& e : errors)
+        entry.problems += (entry.problems.empty() ? "" : "\n") + e.str();
+    }
+    if (!entry.problems.empty()) err << entry.problems << '\n';
+    entries.push_back(std::move(entry));
   }
-  for (const ParseError& e : errors) err << e.str() << '\n';
-  return errors.empty();
+  return entries;
 }
 
 bool write_junit_file(const std::filesystem::path& file, const std::vector<ScriptResult>& results,
@@ -53,6 +75,25 @@ bool write_junit_file(const std::filesystem::path& file, const std::vector<Scrip
 
 }  // namespace
 
+std::string shown_script_name(std::string_view name) {
+  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (plain) return std::string(name);
+  std::string out = "'";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == '\\' || c == '\'') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
 ScriptResult run_script(const Script& script, Store& store, const GameContent& content,
                         const RunOptions& options, std::ostream& out) {
   ScriptResult result{script.name, true, 0, {}, 0};
@@ -62,7 +103,7 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
     const Outcome o = execute(session, c);
     if (!o.ok) {
       result.passed = false;
-      result.failure = failure_line(script, c, o.got);
+      result.failure = failure_line(script, c, o);
       break;
     }
     if (o.counted) ++result.checks;
@@ -76,33 +117,62 @@ ScriptResult run_script(const Script& script, Store& store, const GameContent& c
   return result;
 }
 
+namespace {
+
+// Runs the scripts that can run, in order; those that cannot are failed results. Throws the
+// content's and the store's errors.
+void run_entries(const std::vector<ScriptSource>& sources, const RunOptions& options,
+                 std::ostream& out, std::ostream& err, std::vector<ScriptResult>& results,
+                 bool& malformed) {
+  // The content names the stored keys that scripts may use.
+  const GameContent content = load_game_content(content_dir());
+  const std::vector<Entry> entries = parse_all(sources, content, err);
+  for (const Entry& e : entries) malformed = malformed || !e.problems.empty();
+  // Without a report to write, one malformed script stops the run before anything runs.
+  if (malformed && !options.junit) return;
+  std::unique_ptr<Store> shared_store;
+  if (options.store) shared_store = std::make_unique<SqliteStore>(*options.store);
+  for (const Entry& e : entries) {
+    if (!e.problems.empty()) {
+      results.push_back({e.script.name, false, 0, e.problems, 0});
+      continue;
+    }
+    // Without a store file every script starts on an empty store of its own.
+    MemoryStore fresh;
+    Store& store = shared_store ? *shared_store : static_cast<Store&>(fresh);
+    results.push_back(run_script(e.script, store, content, options, out));
+  }
+}
+
+}  // namespace
+
 int run_scripts(const std::vector<ScriptSource>& sources, const RunOptions& options,
                 std::ostream& out, std::ostream& err) {
-  std::vector<Script> scripts;
-  if (!parse_all(sources, scripts, err)) return kCannotRun;
   std::vector<ScriptResult> results;
+  bool malformed = false;
+  std::optional<std::string> stopped;
   try {
-    const GameContent content = load_game_content(content_dir());
-    std::unique_ptr<Store> shared_store;
-    if (options.store) shared_store = std::make_unique<SqliteStore>(*options.store);
-    for (const Script& script : scripts) {
-      // Without a store file every script starts on an empty store of its own.
-      MemoryStore fresh;
-      Store& store = shared_store ? *shared_store : static_cast<Store&>(fresh);
-      results.push_back(run_script(script, store, content, options, out));
-    }
+    run_entries(sources, options, out, err, results, malformed);
   } catch (const ContentError& e) {
-    err << "gearbots: " << e.what() << '\n';
-    return kCannotRun;
+    stopped = std::string("gearbots: ") + e.what();
   } catch (const StoreError& e) {
-    err << "gearbots: " << e.what() << '\n';
-    return kCannotRun;
+    stopped = std::string("gearbots: ") + e.what();
   }
-  int failed = 0;
-  for (const ScriptResult& r : results) failed += r.passed ? 0 : 1;
-  out << "scenarios: " << results.size() - failed << " passed, " << failed << " failed\n";
+  if (stopped) {
+    err << *stopped << '\n';
+    // The report still has a case for every script: those that did not run failed.
+    for (std::size_t i = results.size(); i < sources.size(); ++i)
+      results.push_back({shown_script_name(sources[i].name), false, 0, *stopped, 0});
+  } else if (!malformed || options.junit) {
+    int failed = 0;
+    for (const ScriptResult& r : results) failed += r.passed ? 0 : 1;
+    out << "scenarios: " << results.size() - failed << " passed, " << failed << " failed\n";
+  }
   if (options.junit && !write_junit_file(*options.junit, results, err)) return kCannotRun;
-  return failed == 0 ? kAllPassed : kSomeFailed;
+  if (stopped || malformed) return kCannotRun;
+  for (const ScriptResult& r : results)
+    if (!r.passed) return kSomeFailed;
+  return kAllPassed;
 }
 
 std::optional<std::string> read_script(const std::filesystem::path& file, std::string& text) {
@@ -137,17 +207,14 @@ int run_files(const std::vector<std::filesystem::path>& files, const RunOptions&
   bool readable = true;
   if (options.store && !output_path_usable(*options.store, "--store", err)) readable = false;
   if (options.junit && !output_path_usable(*options.junit, "--junit", err)) readable = false;
+  if (!readable) return kCannotRun;
   std::vector<ScriptSource> sources;
   for (const std::filesystem::path& f : files) {
-    std::string text;
-    if (const std::optional<std::string> problem = read_script(f, text)) {
-      err << f.string() << ": cannot read the script: " << *problem << '\n';
-      readable = false;
-      continue;
-    }
-    sources.push_back({f.string(), std::move(text)});
+    ScriptSource source{f.string(), {}, {}};
+    source.unreadable = read_script(f, source.text);
+    if (source.unreadable) source.text.clear();
+    sources.push_back(std::move(source));
   }
-  if (!readable) return kCannotRun;
   return run_scripts(sources, options, out, err);
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/junit.h"
@@ -23,9 +25,16 @@ struct RunOptions {
 };
 
 struct ScriptSource {
+  ScriptSource(std::string n, std::string t, std::optional<std::string> u = std::nullopt)
+      : name(std::move(n)), text(std::move(t)), unreadable(std::move(u)) {}
   std::string name;
   std::string text;
+  std::optional<std::string> unreadable;  // why the file could not be read
 };
+
+// A script's name as the run's lines show it: as it is, or, when it holds control bytes
+// (a file name may), in single quotes with those bytes (and quotes, backslashes) as \xNN.
+std::string shown_script_name(std::string_view name);
 
 // Exit statuses of a run.
 inline constexpr int kAllPassed = 0;
@@ -39,10 +48,13 @@ inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
 std::optional<std::string> read_script(const std::filesystem::path& file, std::string& text);
 
 // Runs every script and prints a PASS or FAIL line for each, then the summary line
-// "scenarios: P passed, F failed". Problems that stop the run go to `err`.
+// "scenarios: P passed, F failed". Problems that stop the run go to `err`: a malformed or
+// unreadable script stops it before anything runs, unless a JUnit report is asked for; then
+// it is a failed case of the report and the other scripts run. The report is written
+// whatever happens.
 int run_scripts(const std::vector<ScriptSource>& scripts, const RunOptions& options,
                 std::ostream& out, std::ostream& err);
-// The same for script files; one that cannot be read stops the run before any script runs.
+// The same for script files; one that cannot be read is malformed.
 int run_files(const std::vector<std::filesystem::path>& files, const RunOptions& options,
               std::ostream& out, std::ostream& err);
 

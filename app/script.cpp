@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include "app/stored_keys.h"
+
 namespace gb {
 
 namespace {
@@ -88,11 +90,24 @@ std::optional<Command> parse_line(std::string_view line, int number) {
   return c;
 }
 
+std::optional<std::string> unknown_key_in(const Command& command,
+                                          const std::vector<std::string>& known) {
+  const std::string_view name = command.name();
+  const Args* args = nullptr;
+  if (name == "set stored" || name == "delete stored" || name == "print stored")
+    args = &command.args;
+  else if (command.expectation && command.expectation->name() == "stored")
+    args = &command.expectation->args;
+  if (args == nullptr) return std::nullopt;
+  return unknown_stored_key(args->at("KEY").text, known);
+}
+
 std::string ParseError::str() const {
   return script + ":" + std::to_string(line) + ": " + message;
 }
 
-Script parse_script(std::string name, std::string_view source, std::vector<ParseError>& errors) {
+Script parse_script(std::string name, std::string_view source, std::vector<ParseError>& errors,
+                    const std::vector<std::string>* stored_keys) {
   Script script{std::move(name), {}};
   // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -103,8 +118,12 @@ Script parse_script(std::string name, std::string_view source, std::vector<Parse
     const std::string_view line =
         source.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     try {
-      if (std::optional<Command> c = parse_line(line, number))
+      if (std::optional<Command> c = parse_line(line, number)) {
+        if (stored_keys != nullptr)
+          if (std::optional<std::string> e = unknown_key_in(*c, *stored_keys))
+            throw SyntaxError(*e);
         script.commands.push_back(std::move(*c));
+      }
     } catch (const SyntaxError& e) {
       errors.push_back({script.name, number, e.what()});
     }

@@ -32,6 +32,11 @@ struct Command {
 // Parses one line; nullopt for a blank or comment-only line. Throws SyntaxError.
 std::optional<Command> parse_line(std::string_view line, int number = 0);
 
+// A stored key that the command (or its expectation) names and the game never reads or
+// writes, as the error to report; `known` is progress_keys of the content.
+std::optional<std::string> unknown_key_in(const Command& command,
+                                          const std::vector<std::string>& known);
+
 struct ParseError {
   std::string script;
   int line = 0;
@@ -45,7 +50,9 @@ struct Script {
   std::vector<Command> commands;
 };
 
-// Parses every line; each malformed one adds an error and is left out.
-Script parse_script(std::string name, std::string_view source, std::vector<ParseError>& errors);
+// Parses every line; each malformed one adds an error and is left out. With `stored_keys`, a
+// line naming another stored key is malformed too.
+Script parse_script(std::string name, std::string_view source, std::vector<ParseError>& errors,
+                    const std::vector<std::string>* stored_keys = nullptr);
 
 }  // namespace gb

@@ -43,6 +43,18 @@ void Session::start() {
   p.lines = &lines_;
   if (options_.trace) p.trace = [this](const TraceLine& line) { print(line); };
   process_ = std::make_unique<GameProcess>(store_, content_, std::move(p));
+  // The first scene loaded as the process started, before any frame.
+  Engine& engine = process_->engine();
+  scene_loaded_at_ = engine.frame_count();
+  ++scene_loads_;
+  engine.scene_loaded().subscribe([this, &engine](const std::string&) {
+    scene_loaded_at_ = engine.frame_count();
+    ++scene_loads_;
+  });
+}
+
+bool Session::scene_started() const {
+  return process_ != nullptr && process_->engine().frame_count() > scene_loaded_at_;
 }
 
 void Session::relaunch() {

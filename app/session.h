@@ -57,6 +57,10 @@ class Session {
   // Runs frames; once the application has quit they do nothing.
   void run_frames(std::uint64_t count);
   bool has_quit() const;
+  // The active scene's first frame has run since it loaded: its components have started.
+  bool scene_started() const;
+  // Scene loads of every process so far, the first scene of each included.
+  std::uint64_t scene_loads() const { return scene_loads_; }
   // Real seconds of every frame run so far, over every process.
   double game_seconds() const { return static_cast<double>(frames_run_) * frame_seconds(); }
   std::uint64_t frames_run() const { return frames_run_; }
@@ -95,6 +99,8 @@ class Session {
   std::unique_ptr<GameProcess> process_;
   std::uint64_t mark_ = 0;
   std::uint64_t frames_run_ = 0;
+  std::uint64_t scene_loaded_at_ = 0;  // the engine's frame count when the active scene loaded
+  std::uint64_t scene_loads_ = 0;
   std::vector<StandIn> stand_ins_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/stored_keys.h"
 
+#include "app/words.h"
 #include "core/keys.h"
 
 namespace gb {
@@ -35,9 +36,17 @@ std::vector<std::string> progress_keys(const GameContent& content) {
   std::vector<std::string> out = {std::string(keys::kScore), std::string(keys::kCurrentLevel),
                                   std::string(keys::kCurrentItemInPlay),
                                   std::string(keys::kTutorial)};
-  for (int m = 1; m <= keys::kMissionCount; ++m) out.push_back(keys::level(m));
+  // The next-mission step after the last mission writes one more flag, which nothing reads.
+  for (int m = 1; m <= keys::kMissionCount + 1; ++m) out.push_back(keys::level(m));
   for (const RobotContent& r : content.robots.robots) out.push_back(keys::item(r.name));
   return out;
+}
+
+std::optional<std::string> unknown_stored_key(std::string_view key,
+                                              const std::vector<std::string>& known) {
+  for (const std::string& k : known)
+    if (k == key) return std::nullopt;
+  return "no stored key " + message_word(key) + " (did you mean " + nearest_word(key, known) + "?)";
 }
 
 }  // namespace gb

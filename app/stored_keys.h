@@ -1,6 +1,7 @@
 #pragma once
 // The stored keys of the game's progress as testers meet them: what each holds, its default,
 // and what writes it. Recordings check them; the testers' docs list them.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,10 @@ const std::vector<StoredKeyDoc>& stored_key_docs();
 
 // Every key of the progress store, the families written out for this content.
 std::vector<std::string> progress_keys(const GameContent& content);
+
+// Why a script may not name `key`: "no stored key Scroe (did you mean Score?)" for a key the
+// game never reads or writes; nullopt for one of `known` (progress_keys).
+std::optional<std::string> unknown_stored_key(std::string_view key,
+                                              const std::vector<std::string>& known);
 
 }  // namespace gb

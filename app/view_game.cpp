@@ -191,10 +191,11 @@ void ViewGame::finish(const Command& c, std::uint64_t id, const Outcome& o,
     detail += printed->str();
     printed->str({});
   }
-  if (!o.ok)
-    log_result(c, id, "failed", detail);
-  else if (o.refused)
+  // A refused press is told as refused, whether or not the command counts it as failed.
+  if (o.refused)
     log_result(c, id, "refused", detail.empty() ? "no control bound to it took the press" : detail);
+  else if (!o.ok)
+    log_result(c, id, "failed", detail);
   else
     log_result(c, id, "ok", detail);
 }

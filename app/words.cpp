@@ -66,6 +66,39 @@ SplitLine split_words(std::string_view line) {
   return out;
 }
 
+std::string nearest_word(std::string_view word, const std::vector<std::string>& candidates) {
+  // Edit distance with one row; a word is cut to a bound so a huge one costs little.
+  const std::string_view w = word.substr(0, 256);
+  std::vector<std::size_t> row(w.size() + 1);
+  std::string best;
+  std::size_t best_distance = SIZE_MAX;
+  for (const std::string& candidate : candidates) {
+    for (std::size_t i = 0; i <= w.size(); ++i) row[i] = i;
+    for (std::size_t j = 1; j <= candidate.size(); ++j) {
+      std::size_t diagonal = row[0];
+      row[0] = j;
+      for (std::size_t i = 1; i <= w.size(); ++i) {
+        const std::size_t above = row[i];
+        const std::size_t cost = w[i - 1] == candidate[j - 1] ? 0 : 1;
+        row[i] = std::min({row[i] + 1, row[i - 1] + 1, diagonal + cost});
+        diagonal = above;
+      }
+    }
+    if (row[w.size()] < best_distance) {
+      best_distance = row[w.size()];
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+std::string message_word(std::string_view text) {
+  const bool plain =
+      !text.empty() && text.size() <= kExcerptBytes &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+  return plain ? std::string(text) : excerpt(text);
+}
+
 std::string in_quotes(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {

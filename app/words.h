@@ -40,6 +40,14 @@ std::string in_quotes(std::string_view text);
 inline constexpr std::size_t kExcerptBytes = 60;
 std::string excerpt(std::string_view text);
 
+// The candidate fewest single-byte edits away from `word` (the first of equals); empty when
+// there are no candidates. For "did you mean" hints.
+std::string nearest_word(std::string_view word, const std::vector<std::string>& candidates);
+
+// A word as a message names it: as it stands when it is printable and has no blank, else
+// as excerpt() quotes it.
+std::string message_word(std::string_view text);
+
 // Largest values a count or a duration may take: beyond them a run would never end anyway,
 // and converting them to frame counts must stay exact.
 inline constexpr double kMaxCount = 1e9;

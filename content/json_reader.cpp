@@ -14,15 +14,27 @@ JsonField JsonField::parse_file(const std::filesystem::path& file) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error))
     throw ContentError(file.string() + ": is a directory, not a content file");
+  // Content is small: a huge file is a mistake, refused before it fills memory. A file of no
+  // size (a device, a pipe) is read up to the limit.
+  constexpr std::uintmax_t kMaxContentBytes = 16 * 1024 * 1024;
+  const std::string too_large = file.string() + ": is larger than 16 MiB, too large for content";
+  if (const std::uintmax_t size = std::filesystem::file_size(file, error);
+      !error && size > kMaxContentBytes)
+    throw ContentError(too_large);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string() + ": cannot be read: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || text.bad()) throw ContentError(file.string() + ": cannot be read");
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (text.size() + n > kMaxContentBytes) throw ContentError(too_large);
+    text.append(buffer, n);
+  }
+  if (in.bad()) throw ContentError(file.string() + ": cannot be read");
   auto root = std::make_shared<nlohmann::json>();
   try {
     // The whole file is one value: text after it is an error too.
-    *root = nlohmann::json::parse(text.str());
+    *root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw ContentError(file.string() + ": not valid JSON: " + e.what());
   }

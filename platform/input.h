@@ -96,6 +96,13 @@ class Input {
   // An on-screen joystick: it takes the finger while its object is shown.
   void add_stick_control(Component& control);
 
+  // What the device shows over the game ("interstitial"), asked when a touch lands: while it
+  // answers something, no control of the game takes a press.
+  void set_screen_cover(std::function<std::optional<std::string>()> cover) {
+    cover_ = std::move(cover);
+  }
+  std::optional<std::string> screen_cover() const { return cover_ ? cover_() : std::nullopt; }
+
   // Called by the engine: the input step of a frame, and the end of a frame (this frame's
   // edges are gone).
   void deliver();
@@ -143,6 +150,7 @@ class Input {
   mutable Buttons controls_[kDevices];
   std::vector<Button*> listed_;
   Pointer pointer_;
+  std::function<std::optional<std::string>()> cover_;
 };
 
 // The on-screen movement joystick: a finger's stick reading counts only while it is shown.

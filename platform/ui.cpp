@@ -1,5 +1,10 @@
 #include "platform/ui.h"
 
+#include <optional>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+
 namespace gb {
 
 void Button::bind(Component& target, std::string operation, std::string argument) {
@@ -13,10 +18,16 @@ void Button::add_listener(Component& target, std::string operation) {
   listeners_.emplace_back(ComponentRefBase(&target), std::move(operation));
 }
 
-bool Button::takes_press() const {
-  if (!active_and_enabled() || !interactable) return false;
-  const Image* image = object().get<Image>();
-  return image == nullptr || image->enabled();
+std::string Button::refusal() const {
+  if (!object().active_in_hierarchy()) return "is hidden";
+  // What is over the screen is the first thing a finger meets.
+  if (std::optional<std::string> cover = engine().input().screen_cover())
+    return "is under the full-screen " + *cover + " on screen";
+  if (!active_and_enabled()) return "is disabled";
+  if (!interactable) return "is not interactable";
+  if (const Image* image = object().get<Image>(); image != nullptr && !image->enabled())
+    return "has its image off";
+  return {};
 }
 
 bool Button::press() {

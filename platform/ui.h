@@ -37,8 +37,11 @@ class Button : public Component {
   const std::string& binding() const { return binding_; }
   const std::string& argument() const { return argument_; }
 
-  // True when a finger can press it: shown, image on, interactable, enabled.
-  bool takes_press() const;
+  // True when a finger can press it: shown, image on, interactable, enabled, and nothing of
+  // the device over the screen.
+  bool takes_press() const { return refusal().empty(); }
+  // Why a finger's press would not reach it now ("is hidden"), empty when it would.
+  std::string refusal() const;
   // Presses it as a finger would; false when it does not take the press.
   bool press();
 

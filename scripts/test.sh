@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Builds gearbots twice (plain, then under AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test of each build: unit tests, scenario scripts and the README's example;
-# each fuzz target gets a short run before the sanitized tests, so the run ends with their
-# summary.
+# Builds gearbots twice and runs every test of each build (unit tests, scenario scripts and the
+# README's example), in this order: the plain build's tests, a short run of each fuzz target,
+# then the tests under AddressSanitizer and UndefinedBehaviorSanitizer, so the run ends with
+# ctest's own summary line of the sanitized build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# Runs the tests of one build and ends with its summary, named after the build; a skipped
-# test is listed with the reason it gave.
+# Runs the tests of one build and ends its part with ctest's own summary line, printed once;
+# a skipped test is listed with the reason it gave.
 run_tests() {
   local label=$1 dir=$2
   shift 2
   echo "== Tests of the $label build ($dir)"
-  local status=0
-  env "$@" ctest --test-dir "$dir" -j "$jobs" --output-on-failure | tee "$dir/ctest-output.txt" ||
-    status=$?
-  echo "== $label build: $(grep -E 'tests passed' "$dir/ctest-output.txt" || echo 'no summary')"
+  local status summary='^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+'
+  # ctest's summary is held back until the skipped tests have been listed.
+  set +e
+  env "$@" ctest --test-dir "$dir" -j "$jobs" --output-on-failure |
+    tee "$dir/ctest-output.txt" | grep -v -E "$summary"
+  status=${PIPESTATUS[0]}
+  set -e
   local name reason
   while read -r name; do
     reason=$(awk -v name="$name" '
@@ -25,8 +28,7 @@ run_tests() {
       inside && /: Skipped$/ { getline; print; exit }' "$dir/Testing/Temporary/LastTest.log")
     echo "== $label build: skipped $name: ${reason:-no reason given}"
   done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$dir/ctest-output.txt")
-  # The test runner's own summary line closes each build's part.
-  grep -E 'tests passed' "$dir/ctest-output.txt" || true
+  grep -E "$summary" "$dir/ctest-output.txt" || echo "$label build: ctest gave no summary"
   return "$status"
 }
 

@@ -44,4 +44,11 @@ bool HeadlessConsentSdk::can_request_ads() const {
   return gathered_ && !network_.consent_denied;
 }
 
+std::string_view HeadlessConsentSdk::status() const {
+  if (!updated_) return "unknown";
+  if (!network_.consent_required) return "not-required";
+  if (!gathered_) return "required";
+  return network_.consent_denied ? "denied" : "obtained";
+}
+
 }  // namespace gb

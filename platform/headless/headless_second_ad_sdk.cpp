@@ -6,6 +6,7 @@ void HeadlessSecondAdSdk::initialize(const std::string& game_id, bool test_mode,
                                      ListenerLookup<SecondAdsInitializationListener> listener) {
   trace(TraceKind::Ad, "second-network initialize " + game_id + (test_mode ? " (test)" : ""));
   post(network_.all.latency, [this, listener = std::move(listener)] {
+    if (!network_.second_init_failure) initialized_ = true;
     SecondAdsInitializationListener* l = listener ? listener() : nullptr;
     if (l == nullptr) return;
     if (network_.second_init_failure) {

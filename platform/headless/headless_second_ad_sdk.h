@@ -19,6 +19,8 @@ class HeadlessSecondAdSdk : public SecondAdSdk, public HeadlessService {
   void load(const std::string& placement, ListenerLookup<SecondAdsLoadListener> listener) override;
   void show(const std::string& placement, ListenerLookup<SecondAdsShowListener> listener) override;
 
+  // The initialisation has completed (and not failed).
+  bool initialized() const { return initialized_; }
   // The placement on screen, or nullptr.
   const std::string* on_screen() const { return on_screen_ ? &*on_screen_ : nullptr; }
   bool loaded(const std::string& placement) const { return loaded_.contains(placement); }
@@ -30,6 +32,7 @@ class HeadlessSecondAdSdk : public SecondAdSdk, public HeadlessService {
   void complete(std::uint64_t serial, SecondAdsCompletionState state);
 
   const SimulatedNetwork& network_;
+  bool initialized_ = false;
   std::set<std::string> loaded_;
   std::optional<std::string> on_screen_;
   ListenerLookup<SecondAdsShowListener> show_listener_;

@@ -92,7 +92,7 @@ TEST_F(ConsoleTerminal, HelpControlsValuesAndHistory) {
   EXPECT_NE(controls.find("tap LevelManager.MadClick 1"), std::string::npos) << controls;
   const std::string values = type("values\r");
   EXPECT_NE(values.find("timeScale = 1"), std::string::npos) << values;
-  EXPECT_NE(values.find("hero.health: no active hero"), std::string::npos) << values;
+  EXPECT_NE(values.find("hero: no active hero"), std::string::npos) << values;
 
   // The up arrow brings back the last line; editing keys work on it.
   EXPECT_NE(type("expect scene LevelManager\r").find("ok"), std::string::npos);

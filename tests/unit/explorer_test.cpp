@@ -30,6 +30,21 @@ TEST(Explorer, TheGameHoldsItsInvariantsOverEveryScene) {
   // Every kind of step took part, so none fails to act without anyone noticing.
   for (const StepKind& kind : step_kinds())
     EXPECT_GT(report.kinds.count(std::string(kind.name)), 0u) << kind.name;
+  // Every invariant was checked after every step, and play reached into the missions.
+  EXPECT_EQ(report.checks, report.steps * standard_invariants().size());
+  EXPECT_FALSE(report.missions.empty());
+  for (const int m : report.missions) EXPECT_TRUE(m >= 1 && m <= 21) << m;
+}
+
+// A progress line only where one is asked for, rewritten in place.
+TEST(Explorer, KeepsAProgressLineWhenAskedTo) {
+  std::ostringstream progress;
+  ExploreOptions options;
+  options.steps = 250;
+  options.progress = &progress;
+  explore(shipped(), options, standard_invariants());
+  EXPECT_EQ(progress.str().rfind("\rexploring: 100 of 250 steps, run ", 0), 0u) << progress.str();
+  EXPECT_NE(progress.str().find("\rexploring: 200 of 250 steps, run "), std::string::npos);
 }
 
 // An invariant that the game breaks as soon as a mission starts: the run that finds it is

@@ -69,6 +69,11 @@ class MenuGame : public ::testing::Test {
     return false;
   }
 
+  // The player closes the full-screen ad on screen, if any: it covers every control.
+  void close_ad() {
+    if (process->ad_sdk().close()) frames(1);
+  }
+
   static constexpr double kFrame = 1.0 / 60;
   MemoryStore store;
   std::unique_ptr<GameProcess> process;

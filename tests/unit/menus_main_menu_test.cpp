@@ -85,7 +85,8 @@ TEST_F(MainMenu, PlayGoesToTheRobotLoadingScreen) {
 TEST_F(MainMenu, StoreLinksOpenTheAddressesOfTheContent) {
   ASSERT_TRUE(tap("Handle.moreapps"));
   ASSERT_TRUE(tap("Handle.rate_exit"));
-  wait(5.1);  // until the dialog's buttons are there
+  wait(5.1);   // until the dialog's buttons are there
+  close_ad();  // the app-open ad of the start-up
   ASSERT_TRUE(tap("Handle.rate_yes"));
   EXPECT_EQ(app().opened(),
             (std::vector<std::string>{content().info.maker_url, content().info.store_url}));
@@ -114,6 +115,7 @@ TEST_F(MainMenu, LeaveDialogRevealsItsPartsInTurnThenAsksToQuit) {
     EXPECT_TRUE(shown(std::string("rate_exit_canvas/") + std::string(p.part)));
   }
 
+  close_ad();  // the app-open ad of the start-up
   ASSERT_TRUE(tap("Handle.rate_no_exit"));
   EXPECT_FALSE(shown("rate_exit_canvas"));
   EXPECT_TRUE(shown("exit_canvas"));
@@ -121,6 +123,7 @@ TEST_F(MainMenu, LeaveDialogRevealsItsPartsInTurnThenAsksToQuit) {
   EXPECT_FALSE(shown("exit_canvas"));
   EXPECT_FALSE(app().has_quit());
 
+  close_ad();                            // the interstitial of the no answer
   ASSERT_TRUE(tap("Handle.rate_exit"));  // shown again: the parts are already there
   EXPECT_TRUE(shown("rate_exit_canvas/btns"));
   ASSERT_TRUE(tap("Handle.rate_no_exit"));

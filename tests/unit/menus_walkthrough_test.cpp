@@ -51,6 +51,7 @@ TEST_F(Walkthrough, NewPlayerGoesIntoMissionOneAndBackHome) {
   EXPECT_EQ(engine().count_with_tag(tags::kMusic), 1u) << "the mission brought its own music";
 
   ASSERT_TRUE(tap_when_ready("vGameController.Continue", 120)) << "the briefing never ended";
+  close_ad();  // the interstitial of the play control
   ASSERT_TRUE(tap("vGameController.pause"));
   ASSERT_TRUE(tap("vGameController.home"));
   frames(2);

@@ -104,6 +104,11 @@ class MissionScene : public ::testing::Test {
     ASSERT_TRUE(press("Instruction_Pannel/Play_Btn"));
   }
 
+  // The player closes the full-screen ad on screen, if any: it covers every control.
+  void close_ad() {
+    if (process->ad_sdk().close()) frames(1);
+  }
+
   static std::string level(int mission) { return "level[" + std::to_string(mission - 1) + "]"; }
 
   // Mission N's level object: tests may replace `mission(N)` before `start(N)`.

@@ -109,6 +109,32 @@ TEST_F(RunnerCli, BadContentAndForeignStoresStopTheRunByName) {
   EXPECT_NE(bad_content.output.find("missions.json: missions: expected an array of 20 missions"),
             std::string::npos)
       << bad_content.output;
+  // The report is written all the same, the script a failed case that says why.
+  const auto report = dir / "report.xml";
+  EXPECT_EQ(gearbots("run --junit '" + report.string() + "' " + pass, "",
+                     "GEARBOTS_CONTENT='" + content.string() + "'")
+                .status,
+            2);
+  std::ifstream xml(report);
+  const std::string written(std::istreambuf_iterator<char>(xml), {});
+  EXPECT_NE(written.find("<failure message=\"gearbots: "), std::string::npos) << written;
+  EXPECT_NE(written.find("expected an array of 20 missions"), std::string::npos) << written;
+
+  // A content file too large to be content is refused by name, before it is read: one of
+  // 17 MiB that takes no room on disk, and a device that never ends.
+  std::filesystem::resize_file(content / "missions.json", 17 * 1024 * 1024);
+  std::filesystem::remove(content / "robots.json");
+  std::filesystem::create_symlink("/dev/zero", content / "robots.json");
+  for (const char* name : {"robots.json", "missions.json"}) {
+    const Result huge = gearbots("run " + pass, "", "GEARBOTS_CONTENT='" + content.string() + "'");
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.output.find((content / name).string() + ": is larger than 16 MiB"),
+              std::string::npos)
+        << huge.output;
+    // The next file is reached once this one is good.
+    std::filesystem::remove(content / name);
+    std::filesystem::copy_file(std::filesystem::path(GEARBOTS_CONTENT_DIR) / name, content / name);
+  }
 
   const auto foreign = dir / "notes.txt";
   const std::string text = "shopping list: bolts, nuts\n";
@@ -142,6 +168,10 @@ TEST_F(RunnerCli, ExploreReportsItsSteps) {
   const Result r = gearbots("explore --seed 4 --steps 50");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.rfind("explored 50 steps in 1 runs (", 0), 0u) << r.output;
+  // What it covered; no progress line, since the output is not a terminal.
+  for (const char* line : {"\nmissions reached: ", "\nsteps: ", "tap ", "\ninvariant checks: "})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  EXPECT_EQ(r.output.find("exploring:"), std::string::npos) << r.output;
   EXPECT_EQ(gearbots("explore --minutes -1").status, 2);
 }
 

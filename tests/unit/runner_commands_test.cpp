@@ -141,7 +141,8 @@ TEST_F(RunnerCommands, TapPressesTheFirstControlThatTakesIt) {
   off.add<Image>().set_enabled(false);
   off.add<Button>().bind(probe, "hit", "1");
   make("probe_one").add<Button>().bind(probe, "hit", "1");
-  make("probe_two").add<Button>().bind(probe, "hit", "2");
+  Object& two = make("probe_two");
+  two.add<Button>().bind(probe, "hit", "2");
 
   ok("tap Probe.hit");
   ok("tap Probe.hit 2");
@@ -149,11 +150,48 @@ TEST_F(RunnerCommands, TapPressesTheFirstControlThatTakesIt) {
   EXPECT_EQ(failed("tap Probe.hit 3"), "no control bound to Probe.hit 3");
   EXPECT_EQ(failed("tap Probe.miss"), "no control bound to Probe.miss");
 
-  // Bound but taking no press: nothing happens and the script goes on.
+  // Bound but taking no press: the tap fails, naming the first shown control and why; a
+  // deliberate test of the gating holds.
   engine().find("probe_one")->set_active(false);
-  engine().find("probe_two")->set_active(false);
-  ok("tap Probe.hit");
+  two.set_active(false);
+  const Outcome refused = run("tap Probe.hit");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.refused);
+  EXPECT_EQ(refused.got, "the control probe_locked is not interactable");
+  ok("expect refused Probe.hit");
   EXPECT_EQ(probe.calls.size(), 2u);
+  ok("expect refused Probe.hit 2");  // hidden, still bound
+  EXPECT_EQ(failed("expect refused Probe.hit 3"), "no control bound to Probe.hit 3");
+  two.set_active(true);
+  EXPECT_EQ(failed("expect refused Probe.hit 2"), "a control bound to Probe.hit 2 took the press");
+}
+
+// Each reason a shown control refuses a finger's press, as the failed tap reports it.
+TEST_F(RunnerCommands, ARefusedTapSaysWhyAndWhere) {
+  Probe& probe = make("probe_target").add<Probe>();
+  Object& panel = make("panel");
+  const struct {
+    const char* name;
+    void (*refuse)(Object&, Button&);
+    const char* reason;
+  } cases[] = {
+      {"hidden", [](Object& o, Button&) { o.parent()->set_active(false); }, "is hidden"},
+      {"disabled", [](Object&, Button& b) { b.set_enabled(false); }, "is disabled"},
+      {"locked", [](Object&, Button& b) { b.interactable = false; }, "is not interactable"},
+      {"dark", [](Object& o, Button&) { o.add<Image>().set_enabled(false); }, "has its image off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.set_active(true);
+    Object& control = make(c.name, &panel);
+    Button& button = control.add<Button>();
+    button.bind(probe, "hit", c.name);
+    c.refuse(control, button);
+    const std::string binding = std::string("tap Probe.hit ") + c.name;
+    EXPECT_EQ(failed(binding), "the control panel/" + std::string(c.name) + " " + c.reason);
+    ok(std::string("expect refused Probe.hit ") + c.name);
+  }
+  EXPECT_TRUE(probe.calls.empty());
 }
 
 TEST_F(RunnerCommands, CallInvokesTheFirstActiveComponent) {
@@ -488,10 +526,12 @@ TEST_F(RunnerCommands, LoadingAnUnknownSceneIsTheGamesError) {
                       "InappScene, Loading_Lvl, LevelManager, Loading, MainScene"))
       << got;
   ok("expect error \"Scene 'Nowhere' is not in the build list\"");
+  // A known scene is ready when the load returns: loaded, and its components started.
+  const std::uint64_t before = engine().frame_count();
   ok("load LevelManager");
-  ok("expect scene MainMenu");  // a load happens at the end of the frame
-  ok("frames 1");
   ok("expect scene LevelManager");
+  EXPECT_TRUE(session.scene_started());
+  EXPECT_EQ(engine().frame_count(), before + 2) << "loaded at the end of one, started in the next";
 }
 
 }  // namespace

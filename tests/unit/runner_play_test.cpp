@@ -48,6 +48,7 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
       "load LevelManager\n"
       "wait 1   # a comment\n"
       "bogus\n"
+      "set stored Scroe 5\n"  // a typo: not run, not recorded
       "expect scene LevelManager\n"
       "expect scene MainMenu\n"
       "print timeScale\n"
@@ -56,14 +57,13 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
   std::ostringstream out, record;
   play_session(in, out, store, content(), {}, &record);
 
-  // A load is followed by the frame that loads and the one that starts the new scene.
+  // A load runs the frame that loads and the one that starts the new scene itself.
   const std::string r = record.str();
   EXPECT_EQ(r.rfind("# Recorded by gearbots play; replay with: gearbots run FILE\n"
                     "wipe stored\n"
                     "set stored Level1 1\n"
                     "set stored Score 5\n"
                     "load LevelManager\n"
-                    "frames 2\n"
                     "wait 1\n"
                     "expect scene LevelManager\n"
                     "# failed: expect scene MainMenu\n"
@@ -83,6 +83,7 @@ TEST(RunnerPlay, TypedCommandsRunAtOnceAndTheRecordReplays) {
             0u)
       << o;
   EXPECT_NE(o.find("error: unknown command 'bogus'\n"), std::string::npos);
+  EXPECT_NE(o.find("error: no stored key Scroe (did you mean Score?)\n"), std::string::npos) << o;
   EXPECT_NE(o.find("ok\n"), std::string::npos);
   EXPECT_NE(o.find("FAIL: got scene LevelManager\n"), std::string::npos);
   EXPECT_NE(o.find("timeScale = 1\n"), std::string::npos);
@@ -112,14 +113,20 @@ TEST(RunnerPlay, ARecordingReplaysFailedWaitsAndChecksItsEndState) {
                    "frames 180\n"
                    "wait 3\n"
                    "tap vGameController.Continue\n"
-                   "# refused: tap vGameController.Continue\n"
-                   "frames 1\n"
+                   "expect refused vGameController.Continue\n"
                    "# The state the session reached.\n"
                    "expect scene MainScene\n"),
             std::string::npos)
       << r;
   EXPECT_NE(r.find("expect shown Canvas/mobile_control\n"), std::string::npos) << r;
-  EXPECT_NE(out.str().find("refused: "), std::string::npos);
+  // The ads are part of the state: the banners, and the interstitial of the play control.
+  EXPECT_NE(r.find("expect banner small hidden\nexpect banner medium hidden\n"
+                   "expect ad-on-screen interstitial\n"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(out.str().find("refused: the control Canvas/Instruction_Pannel/Play_Btn is "),
+            std::string::npos)
+      << out.str();
 
   std::ostringstream run_out, run_err;
   EXPECT_EQ(run_scripts({{"record.play", r}}, {}, run_out, run_err), kAllPassed)
@@ -162,6 +169,34 @@ TEST(RunnerPlay, HelpControlsAndValuesAreTheConsolesOwn) {
   EXPECT_NE(o.find("tap LevelManager.Back   # Canvas/Back\n"), std::string::npos) << o;
   EXPECT_EQ(record.str().find("help"), std::string::npos);
   EXPECT_EQ(record.str().find("controls"), std::string::npos);
+}
+
+// `values` lists the services' state in the words of their checks, and says once that there
+// is no hero rather than once for each of its values.
+TEST(RunnerPlay, ValuesListTheServicesAndTheMissingHeroOnce) {
+  MemoryStore store;
+  std::istringstream in(
+      "consent required\n"
+      "frames 1\n"
+      "values\n"
+      "wait 3\n"
+      "values\n");
+  std::ostringstream out;
+  play_session(in, out, store, content(), {}, nullptr);
+  const std::string o = out.str();
+  const auto first = o.find("hero: no active hero\n");
+  ASSERT_NE(first, std::string::npos) << o;
+  const auto second = o.find("hero: no active hero\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << o;
+  const std::string before = o.substr(first, second - first), after = o.substr(second);
+  EXPECT_EQ(before.find("hero."), std::string::npos) << before;
+  for (const char* line : {"consent = unknown\n", "consent ads = no\n",
+                           "initialized primary = false\n", "initialized second = false\n"})
+    EXPECT_NE(before.find(line), std::string::npos) << line << before;
+  // The consent flow of the start-up has shown the form by now; the second network is up.
+  for (const char* line : {"consent = obtained\n", "consent ads = yes\n",
+                           "initialized primary = true\n", "initialized second = true\n"})
+    EXPECT_NE(after.find(line), std::string::npos) << line << after;
 }
 
 TEST(RunnerPlay, EndOfInputEndsAndThePromptShowsAtATerminal) {

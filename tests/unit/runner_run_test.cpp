@@ -201,6 +201,56 @@ TEST(RunnerRun, JunitReport) {
   EXPECT_EQ(run({{"ok.play", "wait 0\n"}}, options).status, kCannotRun);
 }
 
+// For CI the report is written whatever happens: a script that cannot be read or parsed is a
+// failed case with its messages, and the others still run; the run still says it was bad.
+TEST(RunnerRun, AJunitReportHasACaseForEveryScript) {
+  const auto good = temp_path("good.play"), bad = temp_path("bad.play");
+  const auto missing = temp_path("missing.play"), report = temp_path("every.xml");
+  std::ofstream(good) << "expect scene MainMenu\n";
+  std::ofstream(bad) << "wait forever\nset stored Scroe 1\n";
+  RunOptions options;
+  options.junit = report;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_files({good, bad, missing}, options, out, err), kCannotRun);
+  EXPECT_EQ(out.str(), "PASS " + good.string() + " (1 checks)\nscenarios: 1 passed, 2 failed\n");
+  const std::string bad_lines =
+      bad.string() + ":1: 'forever' is not a duration (seconds, or a number with ms, s, m or h)\n" +
+      bad.string() + ":2: no stored key Scroe (did you mean Score?)";
+  const std::string missing_line =
+      missing.string() + ": cannot read the script: No such file or directory";
+  EXPECT_EQ(err.str(), bad_lines + "\n" + missing_line + "\n");
+  std::ifstream in(report);
+  std::stringstream xml;
+  xml << in.rdbuf();
+  EXPECT_NE(xml.str().find("tests=\"3\" failures=\"2\""), std::string::npos) << xml.str();
+  for (const std::string& message : {xml_escape(bad_lines), xml_escape(missing_line)})
+    EXPECT_NE(xml.str().find("<failure message=\"" + message + "\">"), std::string::npos)
+        << message << "\n"
+        << xml.str();
+
+  // Without a report one bad script stops the run before anything runs.
+  std::ostringstream plain_out, plain_err;
+  EXPECT_EQ(run_files({good, bad}, {}, plain_out, plain_err), kCannotRun);
+  EXPECT_EQ(plain_out.str(), "");
+  EXPECT_EQ(plain_err.str(), bad_lines + "\n");
+}
+
+// A script's name may hold any byte a file name can: the run's lines escape control bytes.
+TEST(RunnerRun, ScriptNamesShowTheirControlBytesEscaped) {
+  RunOptions options;
+  options.junit = temp_path("names.xml");
+  const RunResult r = run(
+      {{"a\nFAIL b\x1b[2J.play", "expect scene MainScene\n"}, {"it's\t.play", "wait forever\n"}},
+      options);
+  EXPECT_EQ(r.out,
+            "FAIL 'a\\x0aFAIL b\\x1b[2J.play':1: expect scene MainScene: got scene MainMenu\n"
+            "scenarios: 0 passed, 2 failed\n");
+  EXPECT_EQ(r.err,
+            "'it\\x27s\\x09.play':1: 'forever' is not a duration (seconds, or a number with ms, "
+            "s, m or h)\n");
+  EXPECT_EQ(shown_script_name("plain/name.play"), "plain/name.play");
+}
+
 TEST(RunnerRun, XmlEscapingDropsWhatXmlCannotHold) {
   EXPECT_EQ(xml_escape("a\x01"
                        "b\xff"

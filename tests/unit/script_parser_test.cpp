@@ -246,6 +246,12 @@ TEST(ScriptParser, NetworkAndDeviceCommands) {
   EXPECT_EQ(parse_error("ads interstitial 4 fill"), "'4' is not one of 1, 2 or 3");
   EXPECT_EQ(parse_error("ads banner sometimes"), "'sometimes' is not fill or nofill");
   EXPECT_EQ(parse_error("consent maybe"), "'maybe' is not one of required, not-required or deny");
+  EXPECT_EQ(parse_error("remote bannr false"),
+            "no remote switch bannr (did you mean banner? remote raw sends any key)");
+  EXPECT_EQ(parse_error("remote Consent_Message on"),
+            "no remote switch Consent_Message (did you mean consent_message? remote raw sends "
+            "any key)");
+  EXPECT_TRUE(parse_line("remote raw Banner true")->prepare());
   for (const ValueDef& v : value_table()) EXPECT_TRUE(v.available()) << v.name;
 }
 
@@ -284,6 +290,45 @@ TEST(ScriptParser, ScriptsReportEveryMalformedLine) {
   EXPECT_EQ(s.commands[1].line, 5);
   EXPECT_EQ(s.commands[1].text, "expect scene MainMenu");
   EXPECT_EQ(s.commands[2].line, 7);
+}
+
+}  // namespace
+}  // namespace gb
+
+namespace gb {
+namespace {
+
+// Keys the game never reads or writes are typos: the script is malformed, and the message
+// names the nearest key the game knows, robots' keys from the content included.
+TEST(ScriptParser, StoredKeysAreTheGamesOwn) {
+  const std::vector<std::string> known = {"Score",   "CurrentLevel", "Level1",
+                                          "Level21", "itemT1",       "itemT4"};
+  const struct {
+    const char* line;
+    const char* error;  // empty when the line is good
+  } cases[] = {
+      {"set stored Score 5", ""},
+      {"expect stored Level21 1", ""},
+      {"wait until stored itemT4 1 within 1", ""},
+      {"print stored CurrentLevel", ""},
+      {"set stored Scroe 5", "no stored key Scroe (did you mean Score?)"},
+      {"delete stored score", "no stored key score (did you mean Score?)"},
+      {"expect stored Levle1 absent", "no stored key Levle1 (did you mean Level1?)"},
+      {"wait until stored itemT5 1 within 1", "no stored key itemT5 (did you mean itemT1?)"},
+      {"print stored \"Current Level\"",
+       "no stored key 'Current Level' (did you mean CurrentLevel?)"},
+      {"print stored \"\x1b[2J\"", "no stored key '\\x1b[2J' (did you mean Score?)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ParseError> errors;
+    parse_script("k.play", c.line, errors, &known);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(errors.empty()) << c.line << ": " << errors.front().str();
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << c.line;
+      EXPECT_EQ(errors[0].str(), std::string("k.play:1: ") + c.error);
+    }
+  }
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ TEST_F(StoryPanels, OpensTwoSecondsAfterItsThresholdAndTakesTheControlsAway) {
 TEST_F(StoryPanels, ContinueGivesTheControlsBackAndReleasesEveryGroup) {
   start(1);
   begin_play();
+  close_ad();  // the interstitial of the play control
   kill_to(2);
   ASSERT_TRUE(run_until([&] { return shown(story(0, "story_canvas/play_Btn")); }, 5));
   EXPECT_FALSE(shown(story(0, "new_enemies_on")));
@@ -187,6 +188,7 @@ TEST_F(StoryPanels, AKillCountThatJumpsOverTheThresholdNeverOpensIt) {
 TEST_F(StoryPanels, ReleaseInVehicleFormLeavesTheHeroControlsHidden) {
   start(1);
   begin_play();
+  close_ad();  // the interstitial of the play control
   kill_to(2);
   ASSERT_TRUE(run_until([&] { return shown(story(0, "story_canvas/play_Btn")); }, 5));
   shared().bike_active = true;
