@@ -32,31 +32,16 @@ bool shown(const Object& o) {
   return !o.removed() && o.active_in_hierarchy();
 }
 
-bool full_screen_ad_on_screen(GameProcess& p) {
-  return p.ad_sdk().on_screen().has_value() || p.second_ad_sdk().on_screen() != nullptr;
-}
-
-// Why a finger's press on this button would be refused now; empty when it would be taken.
-std::string refusal(const Button& b, bool under_ad) {
-  const Object& o = b.object();
-  if (!o.active_in_hierarchy()) return "hidden";
-  if (const Image* image = o.get<Image>(); image != nullptr && !image->active_and_enabled())
-    return "image off";
-  if (!b.interactable) return "not interactable";
-  if (!b.enabled()) return "disabled";
-  if (under_ad) return "under a full-screen ad";
-  return {};
-}
-
 std::string button_label(const Button& b) {
   if (const Text* t = b.object().get_in_children<Text>(); t != nullptr && !t->text.empty())
     return t->text;
   return b.object().name();
 }
 
-void add_item(const Object& o, bool under_ad, json& items) {
+void add_item(const Object& o, json& items) {
   if (const Button* b = o.get<Button>()) {
-    const std::string why = refusal(*b, under_ad);
+    // The game's own reason, the one a tap is refused with.
+    const std::string why = b->refusal();
     items.push_back({{"k", "button"},
                      {"path", o.path()},
                      {"label", button_label(*b)},
@@ -73,21 +58,21 @@ void add_item(const Object& o, bool under_ad, json& items) {
 }
 
 // The shown controls under a panel, down to (not into) the panels nested in it.
-void collect_items(const Object& o, bool under_ad, json& items) {
+void collect_items(const Object& o, json& items) {
   for (const Object* child : o.children()) {
     if (!shown(*child) || is_screen_or_panel(*child)) continue;
-    add_item(*child, under_ad, items);
-    if (child->get<Button>() == nullptr) collect_items(*child, under_ad, items);
+    add_item(*child, items);
+    if (child->get<Button>() == nullptr) collect_items(*child, items);
   }
 }
 
-json screen_section(Engine& engine, bool under_ad) {
+json screen_section(Engine& engine) {
   json panels = json::array();
   for (const Object* o : engine.objects()) {
     if (!shown(*o) || !is_screen_or_panel(*o)) continue;
     json items = json::array();
-    add_item(*o, under_ad, items);
-    collect_items(*o, under_ad, items);
+    add_item(*o, items);
+    collect_items(*o, items);
     panels.push_back({{"path", o->path()}, {"items", std::move(items)}});
   }
   return panels;
@@ -347,7 +332,7 @@ ViewSections take_snapshot(Session& session) {
   Engine& engine = p.engine();
   out["status"] = json_text(
       {{"started", true}, {"scene", engine.active_scene()}, {"quit", session.has_quit()}});
-  out["screen"] = json_text(screen_section(engine, full_screen_ad_on_screen(p)));
+  out["screen"] = json_text(screen_section(engine));
   out["banners"] = json_text(banners_section(p));
   out["fullscreen"] = json_text(fullscreen_section(p));
   out["values"] = json_text(values_section(engine));

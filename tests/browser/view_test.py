@@ -142,6 +142,18 @@ def road_to_mission(page):
     page.until("t.panel('mobile_control')", "the mission's controls")
 
 
+def refused_press(page):
+    """A greyed control still takes a click: the game refuses the tap and the page says why."""
+    css = '#screen g.control[data-path$="/Fly_button"]'
+    page.until(f"document.querySelector('{css}') && "
+               f"document.querySelector('{css}').dataset.ok === 'false'", "the greyed fly control")
+    page.click_at(css + " rect")
+    page.until("document.getElementById('result').dataset.status === 'refused'",
+               "the refusal of the press")
+    why = page.js("document.getElementById('result').textContent")
+    assert "Fly_button has its image off" in why, f"the refusal says: {why}"
+
+
 def hero_moves_while_key_held(page):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
@@ -221,6 +233,7 @@ def main():
                 page.click('button[data-speed="100"]')
                 page.until("t.scene() === 'MainMenu'", "the main menu")
                 road_to_mission(page)
+                refused_press(page)
                 hero_moves_while_key_held(page)
                 gain, coins = win(page)
                 for name, css in [("inspector.png", "main > div:last-child > section:last-child"),
