@@ -1,7 +1,9 @@
 #include "app/view_api.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/runner.h"
 #include "app/view_game.h"
 #include "app/view_snapshot.h"
 #include "app/words.h"
@@ -90,6 +92,9 @@ ViewReply ViewApi::command(const json& body) {
 ViewReply ViewApi::script(const json& body) {
   const std::string* text = string_member(body, "text");
   if (text == nullptr) return error_reply(400, "expected {\"text\": \"SCRIPT\"}");
+  if (text->size() > kMaxScriptBytes)
+    return error_reply(413, "the script is larger than " +
+                                std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB");
   std::vector<ParseError> errors;
   Script parsed = parse_script("page", *text, errors);
   if (!errors.empty()) {

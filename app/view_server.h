@@ -18,8 +18,10 @@ class ViewGame;
 
 struct ViewServerOptions {
   std::string host = "127.0.0.1";
-  int port = 8719;                                  // 0: any free port
-  std::size_t body_limit = 4 * 1024 * 1024 + 4096;  // a whole script file and its wrapping
+  int port = 8719;  // 0: any free port
+  // A whole script file, each byte escaped at worst as \u00XX, and its wrapping; the script
+  // itself is then held to the limit of a script file.
+  std::size_t body_limit = 6 * 4 * 1024 * 1024 + 4096;
 };
 
 inline constexpr int kDefaultViewPort = 8719;

@@ -47,6 +47,8 @@ TEST(ViewApi, BadRequestsAreRefusedWithWhyAndQueueNothing) {
       {"empty script", "/api/script", "application/json", R"({"text":"# only a comment"})", 400,
        "no command"},
       {"unknown endpoint", "/api/other", "application/json", "{}", 404, "no such"},
+      {"script over 4 MiB", "/api/script", "application/json",
+       R"({"text":")" + std::string(4 * 1024 * 1024 + 1, '#') + R"("})", 413, "larger than 4 MiB"},
   };
   ViewFixture f;
   for (const Refusal& c : cases) {
