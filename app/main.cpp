@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     }
   }
   CLI::App app{
-      "gearbots: the game, headless - scenario runner, console, scene inspector and explorer"};
+      "gearbots: the game, headless - scenario runner, console, scene inspector, explorer and "
+      "browser view"};
   app.require_subcommand(1, 1);
   Arguments a;
   add_run(app, a);

@@ -80,6 +80,21 @@ TEST(ViewApi, OnlyTheServedAddressMayAsk) {
   }
 }
 
+TEST(ViewApi, AScriptIsQueuedWholeAndPlayedInOrder) {
+  ViewFixture f;
+  const ViewReply r = f.api.post(
+      "/api/script", "application/json",
+      nlohmann::json{{"text",
+                      "set stored CurrentLevel 3  # prepares\ntap Handle.play\n"
+                      "wait until scene Loading_Char within 1\nexpect scene Loading_Char\n"}}
+          .dump());
+  ASSERT_EQ(r.status, 202) << r.body;
+  EXPECT_NE(r.body.find(R"("queued":4)"), std::string::npos);
+  f.game.advance(5);
+  EXPECT_EQ(f.session.engine().active_scene(), "Loading_Char");
+  EXPECT_EQ(f.store.find("CurrentLevel"), 3);
+}
+
 TEST(ViewApi, ACommandGoesThroughTheSessionPath) {
   ViewFixture f;
   const std::optional<std::uint64_t> tab = f.broadcast.subscribe();
