@@ -15,6 +15,7 @@
 #include "app/explorer.h"
 #include "app/runner.h"
 #include "app/scene_tree.h"
+#include "app/view_app.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Arguments {
   std::string scene;
   gb::ExploreOptions explore;
   std::filesystem::path explore_out = "explore-failure.play";
+  gb::ViewOptions view;
 };
 
 void add_run(CLI::App& app, Arguments& a) {
@@ -83,12 +85,31 @@ void add_explore(CLI::App& app, Arguments& a) {
       ->type_name("FILE");
 }
 
+void add_view(CLI::App& app, Arguments& a) {
+  CLI::App* view = app.add_subcommand(
+      "view", "See and play the game in a browser: a live screen, world map, inspector and log");
+  view->add_option("--port", a.view.server.port,
+                   "Port to serve on (default 8719; 0 picks a free one)")
+      ->check(CLI::Range(0, 65535));
+  view->add_option("--host", a.view.server.host,
+                   "Address to serve on (default 127.0.0.1; any other lets others drive the game)");
+  view->add_option("--store", a.view.store, "Store file (default: the player's settings file)")
+      ->type_name("FILE");
+  view->add_option("--fps", a.view.fps, "Frames per second of real time (default 60)")
+      ->check(CLI::Range(1, 1000));
+  view->add_option("--speed", a.view.speed, "Times real time the game runs at (default 1)")
+      ->check(CLI::Range(0.01, 1000.0));
+  view->add_option("--seed", a.view.seed, "Seed of the game's random numbers (default 0)");
+  view->add_option("SCRIPT", a.view.script, "A script to play visibly first (*.play)");
+}
+
 int run_subcommand(const CLI::App& app, Arguments& a, std::ostream& out) {
   if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, out, std::cerr);
   if (app.got_subcommand("play")) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play_standard_input(out, std::cerr, a.play);
   }
+  if (app.got_subcommand("view")) return gb::run_view(a.view, out, std::cerr);
   if (app.got_subcommand("explore")) {
     if (isatty(STDOUT_FILENO)) a.explore.progress = &out;
     return gb::run_explore(a.explore, a.explore_out, out, std::cerr);
@@ -100,21 +121,24 @@ int parse_and_run(int argc, char** argv) {
   // A mistyped subcommand is named, with the ones there are.
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view first = argv[1];
-    if (first != "run" && first != "play" && first != "scene" && first != "explore") {
+    if (first != "run" && first != "play" && first != "scene" && first != "explore" &&
+        first != "view") {
       std::cerr << "gearbots: '" << first
-                << "' is not a subcommand; the subcommands are run, play, scene and explore "
+                << "' is not a subcommand; the subcommands are run, play, scene, explore and view "
                    "(gearbots --help)\n";
       return kUsageError;
     }
   }
   CLI::App app{
-      "gearbots: the game, headless - scenario runner, console, scene inspector and explorer"};
+      "gearbots: the game, headless - scenario runner, console, scene inspector, explorer and "
+      "browser view"};
   app.require_subcommand(1, 1);
   Arguments a;
   add_run(app, a);
   add_play(app, a);
   add_scene(app, a);
   add_explore(app, a);
+  add_view(app, a);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

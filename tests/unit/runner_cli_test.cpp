@@ -284,17 +284,25 @@ TEST_F(RunnerCli, RunningOutOfMemoryIsAClearError) {
   GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
 #endif
 #endif
-  const Result r = gearbots("play --store '" + (dir / "s.db").string() + "'",
-                            "expect scene MainMenu\nquit\n", "ulimit -v 20000;");
-  EXPECT_EQ(r.status, 2) << r.output;
-  EXPECT_NE(r.output.find("gearbots: out of memory; stopped"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
-  // Tighter still, the store's helper thread is refused before any allocation fails.
-  const Result tighter = gearbots("play --store '" + (dir / "s.db").string() + "'",
-                                  "expect scene MainMenu\nquit\n", "ulimit -v 14000;");
-  EXPECT_EQ(tighter.status, 2) << tighter.output;
-  EXPECT_EQ(tighter.output.rfind("gearbots: ", 0), 0u) << tighter.output;
-  EXPECT_EQ(tighter.output.find("terminate"), std::string::npos) << tighter.output;
+  // Where each failure starts depends on how much the binary and its libraries map, so the
+  // limit comes down step by step until the loader itself can no longer start the program.
+  bool out_of_memory = false, no_thread = false;
+  for (int limit = 60000; limit >= 8000; limit -= 2000) {
+    const Result r =
+        gearbots("play --store '" + (dir / "s.db").string() + "'", "expect scene MainMenu\nquit\n",
+                 "ulimit -v " + std::to_string(limit) + ";");
+    if (r.output.find("error while loading shared libraries") != std::string::npos) break;
+    EXPECT_EQ(r.output.find("terminate"), std::string::npos) << limit << ": " << r.output;
+    EXPECT_TRUE(r.status == 0 || r.status == 2) << limit << ": " << r.output;
+    if (r.status == 2) {
+      EXPECT_NE(r.output.find("gearbots: "), std::string::npos) << r.output;
+    }
+    out_of_memory |= r.output.find("gearbots: out of memory; stopped") != std::string::npos;
+    // Tighter still, the store's helper thread is refused before any allocation fails.
+    no_thread |= r.output.find("no thread could be started") != std::string::npos;
+  }
+  EXPECT_TRUE(out_of_memory);
+  EXPECT_TRUE(no_thread);
 }
 
 // Output files are checked before anything runs: nothing is printed as passed, nothing is made.
@@ -326,12 +334,12 @@ TEST_F(RunnerCli, OutputPathsAreRefusedByNameBeforeAnythingRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
 
-TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFour) {
+TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFive) {
   const Result r = gearbots("rn tests/scenarios/runner/syntax.play");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene and explore "
-            "(gearbots --help)\n");
+            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene, explore and "
+            "view (gearbots --help)\n");
 }
 
 TEST_F(RunnerCli, PlayAndScene) {
