@@ -9,6 +9,7 @@
 #include "app/explorer.h"
 #include "app/runner.h"
 #include "app/scene_tree.h"
+#include "app/simulator.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ struct Arguments {
   std::string scene;
   gb::ExploreOptions explore;
   std::filesystem::path explore_out = "explore-failure.play";
+  gb::SimulateOptions simulate;
+  std::string shard;
+  std::vector<std::filesystem::path> merge_dirs;
+  std::filesystem::path replay_dir;
+  int replay_row = 0;
+  CLI::App* sim_merge = nullptr;
+  CLI::App* sim_replay = nullptr;
 };
 
 void add_run(CLI::App& app, Arguments& a) {
@@ -69,15 +77,58 @@ void add_explore(CLI::App& app, Arguments& a) {
       ->type_name("FILE");
 }
 
+void add_simulate(CLI::App& app, Arguments& a) {
+  CLI::App* sim = app.add_subcommand(
+      "simulate", "Play many simulated players and report what they did (CSV and HTML)");
+  gb::SimulateOptions& o = a.simulate;
+  sim->add_option("--players", o.players, "Playthroughs per cell (default 10)");
+  sim->add_option("--minutes", o.minutes, "Game time of each playthrough (default 30)");
+  sim->add_option("--seed", o.seed, "Seed of the players' choices (default 0)");
+  sim->add_option("--profile", o.profiles,
+                  "Behaviour profile, repeatable (default: the shipped ones, in turn)")
+      ->type_name("FILE");
+  sim->add_option("--grid", o.grid, "Parameters and values to run as every combination")
+      ->type_name("FILE");
+  sim->add_option("--jobs", o.jobs, "Local processes (default: every core)")
+      ->check(CLI::Range(1, 4096));
+  sim->add_option("--shard", a.shard, "Run only slice K of N (e.g. 2/4)")->type_name("K/N");
+  sim->add_option("--out", o.out, "Output folder")->type_name("DIR");
+  a.sim_merge = sim->add_subcommand("merge", "Join the shards' folders into one run's output");
+  a.sim_merge->add_option("DIR", a.merge_dirs, "Output folders of the shards")->required();
+  a.sim_merge->add_option("--out", o.out, "Output folder")->type_name("DIR")->required();
+  a.sim_replay = sim->add_subcommand("replay", "Write one playthrough as a scenario script");
+  a.sim_replay->add_option("DIR", a.replay_dir, "Output folder of a run")->required();
+  a.sim_replay->add_option("ROW", a.replay_row, "Row of playthroughs.csv, 1 for the first")
+      ->required();
+}
+
+int simulate(Arguments& a) {
+  if (a.sim_merge->parsed())
+    return gb::merge_simulations(a.merge_dirs, a.simulate.out, std::cout, std::cerr);
+  if (a.sim_replay->parsed())
+    return gb::replay_simulation(a.replay_dir, a.replay_row, std::cout, std::cerr);
+  if (a.simulate.out.empty()) {
+    std::cerr << "gearbots: simulate needs --out DIR\n";
+    return kUsageError;
+  }
+  if (!a.shard.empty() && !gb::parse_shard(a.shard, a.simulate.shard, a.simulate.shards)) {
+    std::cerr << "gearbots: --shard must be K/N with 1 <= K <= N, not '" << a.shard << "'\n";
+    return kUsageError;
+  }
+  a.simulate.progress = isatty(STDERR_FILENO) != 0;
+  return gb::run_simulate(a.simulate, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A mistyped subcommand is named, with the ones there are.
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view first = argv[1];
-    if (first != "run" && first != "play" && first != "scene" && first != "explore") {
+    if (first != "run" && first != "play" && first != "scene" && first != "explore" &&
+        first != "simulate") {
       std::cerr << "gearbots: '" << first
-                << "' is not a subcommand; the subcommands are run, play, scene and explore "
+                << "' is not a subcommand; the subcommands are run, play, scene, explore and simulate "
                    "(gearbots --help)\n";
       return kUsageError;
     }
@@ -90,6 +141,7 @@ int main(int argc, char** argv) {
   add_play(app, a);
   add_scene(app, a);
   add_explore(app, a);
+  add_simulate(app, a);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -101,6 +153,7 @@ int main(int argc, char** argv) {
     a.play.terminal = isatty(STDIN_FILENO) != 0;
     return gb::play_standard_input(std::cout, std::cerr, a.play);
   }
+  if (app.got_subcommand("simulate")) return simulate(a);
   if (app.got_subcommand("explore"))
     return gb::run_explore(a.explore, a.explore_out, std::cout, std::cerr);
   return gb::print_scene(a.scene, std::cout, std::cerr);

@@ -1,0 +1,464 @@
+#include "app/sim_playthrough.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <random>
+
+#include "app/commands.h"
+#include "app/explorer.h"
+#include "app/script.h"
+#include "app/stored_keys.h"
+#include "app/world.h"
+#include "core/keys.h"
+#include "platform/headless/memory_store.h"
+#include "platform/kits/enemy_character.h"
+#include "platform/kits/hero_controller.h"
+#include "platform/ui.h"
+
+namespace gb {
+
+namespace {
+
+constexpr std::string_view kMadClick = "LevelManager.MadClick";
+
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::string milliseconds(double seconds) {
+  return std::to_string(std::max<long long>(1, std::llround(seconds * 1000))) + "ms";
+}
+
+std::optional<std::int64_t> number_after(std::string_view text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return std::nullopt;
+  text.remove_prefix(prefix.size());
+  std::int64_t v = 0;
+  const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc{} || at != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// The kind of an ad in an "ad shown ..." or "ad hidden ..." line, after that word.
+std::string_view ad_kind(std::string_view rest) {
+  const std::string_view kind = rest.substr(0, rest.find(' '));
+  if (kind != "second") return kind;
+  return rest.find("Rewarded") != std::string_view::npos ? "second-rewarded"
+                                                         : "second-interstitial";
+}
+
+std::optional<SimCount> ad_count(std::string_view kind) {
+  if (kind == "banner") return SimCount::AdsBanner;
+  if (kind == "interstitial") return SimCount::AdsInterstitial;
+  if (kind == "rewarded") return SimCount::AdsRewarded;
+  if (kind == "rewarded-interstitial") return SimCount::AdsRewardedInterstitial;
+  if (kind == "app-open") return SimCount::AdsAppOpen;
+  if (kind == "second-interstitial") return SimCount::AdsSecondInterstitial;
+  if (kind == "second-rewarded") return SimCount::AdsSecondRewarded;
+  return std::nullopt;
+}
+
+bool pays_a_reward(std::string_view kind) {
+  return kind == "rewarded" || kind == "rewarded-interstitial" || kind == "second-rewarded";
+}
+
+struct Choice {
+  enum class Kind { Wait, Fight, Tap } kind = Kind::Wait;
+  const Button* button = nullptr;
+};
+
+class Driver {
+ public:
+  explicit Driver(const SimPlaythroughSetup& setup)
+      : setup_(setup),
+        profile_(*setup.profile),
+        content_(setup.cell->content),
+        sink_(nullptr),
+        session_(store_, content_, sink_, {.seed = 0, .kept_lines = 1 << 16}),
+        random_(setup.seed) {}
+
+  SimPlaythrough play() {
+    prepare();
+    const double budget = setup_.minutes * 60;
+    for (int n = 0; session_.game_seconds() < budget; ++n) {
+      if (n > 0) between_sessions();
+      ++out_.row[SimCount::Sessions];
+      const double end = std::min(
+          budget, session_.game_seconds() + 60 * uniform(profile_.session_minutes.low,
+                                                         profile_.session_minutes.high));
+      session_over_ = false;
+      while (session_.game_seconds() < end && !session_over_ && !session_.has_quit()) step();
+    }
+    finish(budget);
+    return std::move(out_);
+  }
+
+ private:
+  // --- Chance ---
+  double uniform(double low, double high) {
+    return low + (high - low) * std::uniform_real_distribution<double>(0, 1)(random_);
+  }
+  bool chance(double rate) { return uniform(0, 1) < rate; }
+
+  // --- Commands ---
+  void issue(const std::string& line) {
+    std::optional<Command> command;
+    try {
+      command = parse_line(line);
+    } catch (const SyntaxError& e) {
+      throw SimError("'" + line + "': " + e.what());
+    }
+    if (!command) throw SimError("'" + line + "' is no command");
+    const std::uint64_t from = session_.lines().end_position();
+    const Outcome outcome = execute(session_, *command);
+    if (!outcome.ok) throw SimError(line + ": got " + outcome.got);
+    // A refused tap ran its frame and changed nothing: so does a frame.
+    if (setup_.keep_commands) out_.commands.push_back(outcome.refused ? "frames 1" : line);
+    observe(from);
+    sample_minutes();
+  }
+
+  void tap(const Button& b) {
+    std::string line = "tap " + b.binding();
+    if (!b.argument().empty()) line += " " + script_word(b.argument());
+    issue(line);
+    issue("wait " + milliseconds(uniform(profile_.think_seconds.low, profile_.think_seconds.high)));
+  }
+
+  // --- The world before and between sessions ---
+  void prepare() {
+    for (const auto& [key, on] : setup_.cell->remote)
+      issue("remote " + key + (on ? " true" : " false"));
+    if (profile_.consent != "not-required") issue("consent " + profile_.consent);
+    for (std::size_t i = 0; i < kSimUnitKinds.size(); ++i)
+      if (profile_.networks[i].latency != SimNetworkUnit{}.latency)
+        for (const std::string& unit : units(i))
+          issue("ads " + unit + " latency " + milliseconds(profile_.networks[i].latency));
+    roll_fills();
+  }
+
+  static std::vector<std::string> units(std::size_t kind) {
+    const std::string name = kSimUnitKinds[kind];
+    if (name == "banner" || name.starts_with("second-")) return {name};
+    return {name + " 1", name + " 2", name + " 3"};
+  }
+
+  // Whether each unit fills is drawn again for every session.
+  void roll_fills() {
+    for (std::size_t i = 0; i < kSimUnitKinds.size(); ++i) {
+      double fill = profile_.networks[i].fill;
+      if (auto it = setup_.cell->fills.find(kSimUnitKinds[i]); it != setup_.cell->fills.end())
+        fill = it->second;
+      for (const std::string& unit : units(i)) {
+        const bool fills = chance(fill);
+        // Every unit fills until told otherwise.
+        auto [at, added] = filling_.try_emplace(unit, true);
+        if (fills != at->second) issue("ads " + unit + (fills ? " fill" : " nofill"));
+        at->second = fills;
+      }
+    }
+  }
+
+  void between_sessions() {
+    roll_fills();
+    const double away = 3600 * uniform(profile_.gap_hours.low, profile_.gap_hours.high);
+    if (session_.has_quit()) {
+      issue("clock +" + std::to_string(std::llround(away)) + "s");
+      issue("relaunch");
+      return;
+    }
+    issue("background");
+    issue("clock +" + std::to_string(std::llround(away)) + "s");
+    issue(chance(profile_.relaunch_rate) ? "relaunch" : "foreground");
+  }
+
+  // --- What the player sees ---
+  bool shown(std::string_view name) {
+    const Object* o = session_.engine().find_path(name);
+    return o != nullptr && o->active_in_hierarchy();
+  }
+
+  bool ad_on_screen() {
+    GameProcess& p = session_.process();
+    return p.ad_sdk().on_screen().has_value() || p.second_ad_sdk().on_screen() != nullptr;
+  }
+
+  std::vector<EnemyCharacter*> living_enemies() {
+    std::vector<EnemyCharacter*> living;
+    for (EnemyCharacter* e : session_.engine().find_components<EnemyCharacter>())
+      if (e->object().active_in_hierarchy() && e->current_health > 0) living.push_back(e);
+    return living;
+  }
+
+  const Button* tappable(std::string_view binding) {
+    for (const Button* b : tappable_controls(session_))
+      if (b->binding() == binding) return b;
+    return nullptr;
+  }
+
+  // A locked mission's icon shows its lock: a finger would not pick it.
+  bool mission_open(const Button& b) {
+    return !shown("MadIcons[" + std::to_string(std::atoi(b.argument().c_str()) - 1) + "]/lock");
+  }
+
+  bool playing() {
+    HeroController* hero = active_hero(session_.engine());
+    return session_.engine().active_scene() == "MainScene" && shown("mobile_control") &&
+           hero != nullptr && !hero->is_dead();
+  }
+
+  // --- Steps ---
+  void step() {
+    if (ad_on_screen()) return issue("wait 1");
+    if (answer_a_question()) return;
+    const Choice choice = choose();
+    if (choice.kind == Choice::Kind::Fight) return fight();
+    if (choice.kind == Choice::Kind::Tap) return tap(pick_mission(*choice.button));
+    issue("wait " + milliseconds(uniform(0.5, 1.5)));
+  }
+
+  // The screens that ask the player something, answered at the profile's rates.
+  bool answer_a_question() {
+    if (shown("Buy_canvas")) {
+      const Button* watch = tappable("inapppurchase.WatchVideo");
+      const Button* hide = tappable("inapppurchase.HideBuy");
+      const Button* b = watch != nullptr && chance(profile_.reward_video_rate) ? watch : hide;
+      if (b == nullptr) return false;
+      tap(*b);
+      return true;
+    }
+    const bool failed = shown("canvas_failed"), completed = shown("canvas_MC");
+    if ((failed || completed) && !mission_end_seen_) {
+      mission_end_seen_ = true;
+      if (failed && chance(profile_.retry_rate)) {
+        if (const Button* restart = tappable("vGameController.Restart")) {
+          tap(*restart);
+          return true;
+        }
+      }
+      if (chance(profile_.quit_rate)) {
+        session_over_ = true;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Choice choose() {
+    const std::string& scene = session_.engine().active_scene();
+    const SimScreen& screen = profile_.screen(scene);
+    std::vector<std::pair<double, Choice>> options;
+    options.push_back({screen.wait, {Choice::Kind::Wait, nullptr}});
+    if (screen.fight > 0 && playing()) options.push_back({screen.fight, {Choice::Kind::Fight}});
+    for (const Button* b : tappable_controls(session_)) {
+      if (b->binding() == kMadClick && !mission_open(*b)) continue;
+      const auto it = screen.taps.find(b->binding());
+      const double weight = it != screen.taps.end() ? it->second : screen.other_taps;
+      if (weight > 0) options.push_back({weight, {Choice::Kind::Tap, b}});
+    }
+    double total = 0;
+    for (const auto& o : options) total += o.first;
+    if (total <= 0) return {};
+    double pick = uniform(0, total);
+    for (const auto& o : options) {
+      if (pick < o.first) return o.second;
+      pick -= o.first;
+    }
+    return options.back().second;
+  }
+
+  // A tap on the mission list goes to the newest open mission at the profile's rate, else to
+  // any open one.
+  const Button& pick_mission(const Button& chosen) {
+    if (chosen.binding() != kMadClick) return chosen;
+    std::vector<const Button*> open;
+    for (const Button* b : tappable_controls(session_))
+      if (b->binding() == kMadClick && mission_open(*b)) open.push_back(b);
+    if (open.empty()) return chosen;
+    std::sort(open.begin(), open.end(), [](const Button* a, const Button* b) {
+      return std::atoi(a->argument().c_str()) < std::atoi(b->argument().c_str());
+    });
+    if (chance(profile_.newest_mission_rate)) return *open.back();
+    return *open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)];
+  }
+
+  // The fight as far as the game is concerned: the hero walks into what the level holds, kills
+  // an enemy every so often by the profile's skill, and takes damage for it.
+  void fight() {
+    const std::vector<EnemyCharacter*> living = living_enemies();
+    if (!triggers_.empty() && (living.empty() || chance(0.35)) && touch_a_trigger()) return;
+    if (living.empty()) return issue("wait 1");
+    issue("wait " + milliseconds(profile_.seconds_per_kill * uniform(0.5, 1.5)));
+    if (!playing() || living_enemies().empty()) return;
+    issue("kill 1");
+    const long long damage = std::llround(uniform(0, 2 * profile_.damage_per_kill));
+    if (damage <= 0 || !playing()) return;
+    issue("damage hero " + std::to_string(damage));
+    if (HeroController* hero = active_hero(session_.engine()); hero != nullptr && hero->is_dead()) {
+      ++out_.row[SimCount::Deaths];
+      death_pending_ = true;
+    }
+  }
+
+  bool touch_a_trigger() {
+    for (auto it = triggers_.begin(); it != triggers_.end(); ++it) {
+      if (!shown(it->second)) continue;
+      const std::string line = it->first + " " + it->second;
+      triggers_.erase(it);
+      issue(line);
+      return true;
+    }
+    return false;
+  }
+
+  void mission_started() {
+    const int mission = session_.store().get_int(keys::kCurrentLevel, 0);
+    out_.row[SimCount::MissionsReached] =
+        std::max<std::int64_t>(out_.row[SimCount::MissionsReached], mission);
+    triggers_.clear();
+    mission_end_seen_ = false;
+    death_pending_ = false;
+    if (mission < 1 || mission > static_cast<int>(content_.missions.missions.size())) return;
+    const MissionContent& m = content_.missions.missions[static_cast<std::size_t>(mission - 1)];
+    const std::string level = "level[" + std::to_string(mission - 1) + "]/";
+    std::size_t counts[3] = {};
+    for (const ReleaserContent& r : m.releasers)
+      triggers_.emplace_back("enter", level + std::string(releaser_kind_name(r.kind)) + "[" +
+                                          std::to_string(counts[static_cast<int>(r.kind)]++) +
+                                          "]");
+    for (const PickupContent& p : m.pickups)
+      if (p.kind == PickupKind::Key) triggers_.emplace_back("enter", level + "key");
+    for (std::size_t i = 0; i < m.cages.size(); ++i)
+      triggers_.emplace_back("collide", level + "cage[" + std::to_string(i) + "]");
+  }
+
+  // --- What happened ---
+  void observe(std::uint64_t from) {
+    step_lines_.assign(session_.lines().since(from).begin(), session_.lines().since(from).end());
+    for (std::size_t i = 0; i < step_lines_.size(); ++i) {
+      const TraceLine& line = step_lines_[i];
+      const std::string_view text = line.text;
+      switch (line.kind) {
+        case TraceKind::StoredWrite:
+          if (const auto v = number_after(text, "Score = ")) coins(*v, i);
+          break;
+        case TraceKind::Ad:
+          ad_line(text);
+          break;
+        case TraceKind::Analytics:
+          ++out_.row[SimCount::AnalyticsEvents];
+          break;
+        case TraceKind::SceneLoad:
+          if (text == "MainScene") mission_started();
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void coins(std::int64_t balance, std::size_t at) {
+    const std::int64_t delta = balance - balance_;
+    balance_ = balance;
+    SimRow& r = out_.row;
+    if (delta < 0) {
+      r[SimCount::CoinsSpent] += -delta;
+      if (!r.first_purchase_seconds)
+        r.first_purchase_seconds = static_cast<std::int64_t>(session_.game_seconds());
+      return;
+    }
+    earned_ += delta;
+    // The completion pays and then stores the mission as won, in the same frame.
+    const bool completion = at + 1 < step_lines_.size() &&
+                            step_lines_[at + 1].frame == step_lines_[at].frame &&
+                            step_lines_[at + 1].kind == TraceKind::StoredWrite &&
+                            step_lines_[at + 1].text.starts_with("Level");
+    if (reward_on_screen_) {
+      r[SimCount::CoinsRewards] += delta;
+    } else if (completion) {
+      r[SimCount::CoinsWins] += delta;
+    } else if (death_pending_) {
+      r[SimCount::CoinsFails] += delta;
+      death_pending_ = false;
+    } else {
+      r[SimCount::CoinsKills] += delta;
+    }
+  }
+
+  void ad_line(std::string_view text) {
+    if (text.starts_with("shown ")) {
+      const std::string_view kind = ad_kind(text.substr(6));
+      if (const auto count = ad_count(kind)) {
+        ++out_.row[*count];
+        ++out_.row[kind.starts_with("second") ? SimCount::AdsSecond : SimCount::AdsPrimary];
+      }
+      if (pays_a_reward(kind)) reward_on_screen_ = true;
+    } else if (text.starts_with("hidden ")) {
+      if (pays_a_reward(ad_kind(text.substr(7))) && reward_on_screen_) {
+        reward_on_screen_ = false;
+        ++out_.row[SimCount::RewardedViews];
+      }
+    }
+  }
+
+  void sample_minutes() {
+    while (out_.row.coins_by_minute.size() < static_cast<std::size_t>(setup_.minutes) &&
+           session_.game_seconds() >= 60.0 * (out_.row.coins_by_minute.size() + 1))
+      out_.row.coins_by_minute.push_back(earned_);
+  }
+
+  void finish(double budget) {
+    SimRow& r = out_.row;
+    while (r.coins_by_minute.size() < static_cast<std::size_t>(budget / 60))
+      r.coins_by_minute.push_back(earned_);
+    for (int m = 1; m <= keys::kMissionCount; ++m)
+      if (store_.find(keys::level(m)) == 1) ++r[SimCount::MissionsWon];
+    for (const RobotContent& robot : content_.robots.robots)
+      if (store_.find(keys::item(robot.name)) == 1) ++r[SimCount::RobotsOwned];
+    r.seed = setup_.seed;
+    if (!setup_.keep_commands) return;
+    if (session_.started()) {
+      out_.end_checks.push_back("expect scene " + script_word(session_.engine().active_scene()));
+      if (session_.has_quit()) out_.end_checks.push_back("expect quit");
+    }
+    for (const std::string& key : progress_keys(content_))
+      if (std::optional<std::int32_t> v = store_.find(key))
+        out_.end_checks.push_back("expect stored " + script_word(key) + " " + std::to_string(*v));
+  }
+
+  const SimPlaythroughSetup& setup_;
+  const SimProfile& profile_;
+  const GameContent& content_;
+  MemoryStore store_;
+  std::ostream sink_;
+  Session session_;
+  std::mt19937 random_;
+  SimPlaythrough out_;
+  std::map<std::string, bool> filling_;
+  std::vector<std::pair<std::string, std::string>> triggers_;  // command, object
+  std::vector<TraceLine> step_lines_;
+  std::int64_t balance_ = 0;
+  std::int64_t earned_ = 0;
+  bool reward_on_screen_ = false;
+  bool death_pending_ = false;
+  bool mission_end_seen_ = false;
+  bool session_over_ = false;
+};
+
+}  // namespace
+
+std::uint32_t player_seed(std::uint32_t run_seed, int cell, int player) {
+  const std::uint64_t h = mix(mix(mix(run_seed) + static_cast<std::uint32_t>(cell)) +
+                             static_cast<std::uint32_t>(player));
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+SimPlaythrough run_playthrough(const SimPlaythroughSetup& setup) {
+  return Driver(setup).play();
+}
+
+}  // namespace gb
