@@ -127,9 +127,10 @@ int main(int argc, char** argv) {
     const std::string_view first = argv[1];
     if (first != "run" && first != "play" && first != "scene" && first != "explore" &&
         first != "simulate") {
-      std::cerr << "gearbots: '" << first
-                << "' is not a subcommand; the subcommands are run, play, scene, explore and simulate "
-                   "(gearbots --help)\n";
+      std::cerr
+          << "gearbots: '" << first
+          << "' is not a subcommand; the subcommands are run, play, scene, explore and simulate "
+             "(gearbots --help)\n";
       return kUsageError;
     }
   }

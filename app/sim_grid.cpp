@@ -79,17 +79,19 @@ SimParameter read_parameter(const SimJson& p) {
     out.field = p["remote"].text();
     RemoteSwitches switches;
     if (RemoteConfig::switch_for(switches, out.field) == nullptr)
-      p["remote"].fail("one of the nine remote switch keys (banner, interstitial, mediumbanner, "
-                       "rewarded, rewarded_interstitial, cp_small, cp_big, appopen, "
-                       "consent_message)");
+      p["remote"].fail(
+          "one of the nine remote switch keys (banner, interstitial, mediumbanner, "
+          "rewarded, rewarded_interstitial, cp_small, cp_big, appopen, "
+          "consent_message)");
     for (const SimJson& v : values) out.values.emplace_back(v.boolean());
   } else {
     out.kind = SimParameter::Kind::Fill;
     out.field = p["fill"].text();
     if (std::none_of(kSimUnitKinds.begin(), kSimUnitKinds.end(),
                      [&](const char* k) { return out.field == k; }))
-      p["fill"].fail("a unit kind: banner, interstitial, rewarded, rewarded-interstitial, "
-                     "app-open, second-interstitial or second-rewarded");
+      p["fill"].fail(
+          "a unit kind: banner, interstitial, rewarded, rewarded-interstitial, "
+          "app-open, second-interstitial or second-rewarded");
     for (const SimJson& v : values) out.values.emplace_back(v.number(0, 1));
   }
   return out;
@@ -97,10 +99,9 @@ SimParameter read_parameter(const SimJson& p) {
 
 // Writes the shipped content with the cell's changes into `dir` and reads it back as the
 // game would.
-GameContent write_cell_content(const std::vector<std::pair<const SimParameter*, nlohmann::json>>&
-                                   changes,
-                               const std::filesystem::path& grid_file, int cell,
-                               const std::filesystem::path& dir) {
+GameContent write_cell_content(
+    const std::vector<std::pair<const SimParameter*, nlohmann::json>>& changes,
+    const std::filesystem::path& grid_file, int cell, const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   for (const char* name : kContentFiles) {
     nlohmann::json file = read_json(content_dir() / name);
@@ -174,7 +175,8 @@ std::vector<SimCell> make_cells(const std::optional<SimGrid>& grid,
       const nlohmann::json& value = p.values[picks[i]];
       cell.label += (i == 0 ? "" : " ") + p.name() + "=" + value.dump();
       if (p.kind == SimParameter::Kind::Content) changes.emplace_back(&p, value);
-      if (p.kind == SimParameter::Kind::Remote) cell.remote.emplace_back(p.field, value.get<bool>());
+      if (p.kind == SimParameter::Kind::Remote)
+        cell.remote.emplace_back(p.field, value.get<bool>());
       if (p.kind == SimParameter::Kind::Fill) cell.fills[p.field] = value.get<double>();
     }
     if (changes.empty()) {

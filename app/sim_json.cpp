@@ -87,8 +87,7 @@ bool SimJson::boolean() const {
   return value_->get<bool>();
 }
 
-double SimJson::number_or(const std::string& key, double fallback, double min,
-                          double max) const {
+double SimJson::number_or(const std::string& key, double fallback, double min, double max) const {
   return has(key) ? (*this)[key].number(min, max) : fallback;
 }
 

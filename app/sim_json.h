@@ -44,8 +44,8 @@ class SimJson {
   [[noreturn]] void fail(const std::string& expected) const;
 
  private:
-  SimJson(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* value,
-          std::string file, std::string path)
+  SimJson(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* value, std::string file,
+          std::string path)
       : root_(std::move(root)), value_(value), file_(std::move(file)), path_(std::move(path)) {}
   SimJson child(const nlohmann::json* value, std::string path) const {
     return SimJson(root_, value, file_, std::move(path));

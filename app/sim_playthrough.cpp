@@ -12,6 +12,7 @@
 #include "app/stored_keys.h"
 #include "app/world.h"
 #include "core/keys.h"
+#include "core/shared_values.h"
 #include "platform/headless/memory_store.h"
 #include "platform/kits/enemy_character.h"
 #include "platform/kits/hero_controller.h"
@@ -87,9 +88,9 @@ class Driver {
     for (int n = 0; session_.game_seconds() < budget; ++n) {
       if (n > 0) between_sessions();
       ++out_.row[SimCount::Sessions];
-      const double end = std::min(
-          budget, session_.game_seconds() + 60 * uniform(profile_.session_minutes.low,
-                                                         profile_.session_minutes.high));
+      const double end =
+          std::min(budget, session_.game_seconds() + 60 * uniform(profile_.session_minutes.low,
+                                                                  profile_.session_minutes.high));
       session_over_ = false;
       while (session_.game_seconds() < end && !session_over_ && !session_.has_quit()) step();
     }
@@ -114,11 +115,17 @@ class Driver {
     }
     if (!command) throw SimError("'" + line + "' is no command");
     const std::uint64_t from = session_.lines().end_position();
+    const GameProcess* process_before = session_.started() ? &session_.process() : nullptr;
+    const int kills_before = process_before != nullptr ? kills_so_far() : 0;
     const Outcome outcome = execute(session_, *command);
+    const bool same_process = session_.started() && &session_.process() == process_before;
+    kills_left_ =
+        session_.started() ? (kills_so_far() - (same_process ? kills_before : 0)) / 100 : 0;
     if (!outcome.ok) throw SimError(line + ": got " + outcome.got);
     // A refused tap ran its frame and changed nothing: so does a frame.
     if (setup_.keep_commands) out_.commands.push_back(outcome.refused ? "frames 1" : line);
     observe(from);
+    notice_death();
     sample_minutes();
   }
 
@@ -205,10 +212,15 @@ class Driver {
     return !shown("MadIcons[" + std::to_string(std::atoi(b.argument().c_str()) - 1) + "]/lock");
   }
 
+  // In a mission with its controls up, on foot or on the motorbike.
   bool playing() {
+    return !death_seen_ && session_.engine().active_scene() == "MainScene" &&
+           (shown("mobile_control") || shown("bike_canvas"));
+  }
+
+  HeroController* living_hero() {
     HeroController* hero = active_hero(session_.engine());
-    return session_.engine().active_scene() == "MainScene" && shown("mobile_control") &&
-           hero != nullptr && !hero->is_dead();
+    return hero != nullptr && !hero->is_dead() ? hero : nullptr;
   }
 
   // --- Steps ---
@@ -290,17 +302,30 @@ class Driver {
   // an enemy every so often by the profile's skill, and takes damage for it.
   void fight() {
     const std::vector<EnemyCharacter*> living = living_enemies();
-    if (!triggers_.empty() && (living.empty() || chance(0.35)) && touch_a_trigger()) return;
+    // Only the hero on foot walks into things.
+    if (!triggers_.empty() && living_hero() != nullptr && (living.empty() || chance(0.35)) &&
+        touch_a_trigger())
+      return;
     if (living.empty()) return issue("wait 1");
     issue("wait " + milliseconds(profile_.seconds_per_kill * uniform(0.5, 1.5)));
     if (!playing() || living_enemies().empty()) return;
     issue("kill 1");
-    const long long damage = std::llround(uniform(0, 2 * profile_.damage_per_kill));
-    if (damage <= 0 || !playing()) return;
+    // Mostly small hits, now and then a heavy one: a weak player dies of those.
+    const long long damage = profile_.damage_per_kill <= 0
+                                 ? 0
+                                 : std::llround(std::exponential_distribution<double>(
+                                       1 / profile_.damage_per_kill)(random_));
+    if (damage <= 0 || !playing() || living_hero() == nullptr) return;
     issue("damage hero " + std::to_string(damage));
+  }
+
+  // The hero's death shows on the frame after its health ran out.
+  void notice_death() {
+    if (!session_.started() || session_.has_quit() || death_seen_) return;
     if (HeroController* hero = active_hero(session_.engine()); hero != nullptr && hero->is_dead()) {
       ++out_.row[SimCount::Deaths];
       death_pending_ = true;
+      death_seen_ = true;
     }
   }
 
@@ -322,14 +347,14 @@ class Driver {
     triggers_.clear();
     mission_end_seen_ = false;
     death_pending_ = false;
+    death_seen_ = false;
     if (mission < 1 || mission > static_cast<int>(content_.missions.missions.size())) return;
     const MissionContent& m = content_.missions.missions[static_cast<std::size_t>(mission - 1)];
     const std::string level = "level[" + std::to_string(mission - 1) + "]/";
     std::size_t counts[3] = {};
     for (const ReleaserContent& r : m.releasers)
       triggers_.emplace_back("enter", level + std::string(releaser_kind_name(r.kind)) + "[" +
-                                          std::to_string(counts[static_cast<int>(r.kind)]++) +
-                                          "]");
+                                          std::to_string(counts[static_cast<int>(r.kind)]++) + "]");
     for (const PickupContent& p : m.pickups)
       if (p.kind == PickupKind::Key) triggers_.emplace_back("enter", level + "key");
     for (std::size_t i = 0; i < m.cages.size(); ++i)
@@ -337,6 +362,9 @@ class Driver {
   }
 
   // --- What happened ---
+  // The game's own count of kills in this process: 100 a kill.
+  int kills_so_far() { return session_.engine().statics<SharedValues>().enemy_kill; }
+
   void observe(std::uint64_t from) {
     step_lines_.assign(session_.lines().since(from).begin(), session_.lines().since(from).end());
     for (std::size_t i = 0; i < step_lines_.size(); ++i) {
@@ -381,11 +409,13 @@ class Driver {
       r[SimCount::CoinsRewards] += delta;
     } else if (completion) {
       r[SimCount::CoinsWins] += delta;
-    } else if (death_pending_) {
+    } else if (kills_left_ > 0 || !death_pending_) {
+      // Enemies still fall after the hero did: the failure pays only once they are counted.
+      kills_left_ = std::max(0, kills_left_ - 1);
+      r[SimCount::CoinsKills] += delta;
+    } else {
       r[SimCount::CoinsFails] += delta;
       death_pending_ = false;
-    } else {
-      r[SimCount::CoinsKills] += delta;
     }
   }
 
@@ -444,7 +474,9 @@ class Driver {
   std::int64_t balance_ = 0;
   std::int64_t earned_ = 0;
   bool reward_on_screen_ = false;
-  bool death_pending_ = false;
+  bool death_pending_ = false;  // its failure pays next
+  bool death_seen_ = false;
+  int kills_left_ = 0;  // kills of the running command not yet matched to their pay
   bool mission_end_seen_ = false;
   bool session_over_ = false;
 };
@@ -453,7 +485,7 @@ class Driver {
 
 std::uint32_t player_seed(std::uint32_t run_seed, int cell, int player) {
   const std::uint64_t h = mix(mix(mix(run_seed) + static_cast<std::uint32_t>(cell)) +
-                             static_cast<std::uint32_t>(player));
+                              static_cast<std::uint32_t>(player));
   return static_cast<std::uint32_t>(h >> 32);
 }
 

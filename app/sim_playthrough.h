@@ -25,7 +25,7 @@ struct SimPlaythroughSetup {
 
 struct SimPlaythrough {
   SimRow row;
-  std::vector<std::string> commands;  // when kept: the script lines, in order
+  std::vector<std::string> commands;    // when kept: the script lines, in order
   std::vector<std::string> end_checks;  // when kept: `expect` lines of the state reached
 };
 

@@ -26,7 +26,8 @@ SimScreen read_screen(const SimJson& field) {
   s.other_taps = field.number_or("other_taps", 0, 0, kMaxWeight);
   if (field.has("taps"))
     for (const auto& [binding, weight] : field["taps"].members()) {
-      if (binding.find('.') == std::string::npos) weight.fail("a weight under a binding like \"Handle.play\"");
+      if (binding.find('.') == std::string::npos)
+        weight.fail("a weight under a binding like \"Handle.play\"");
       s.taps[binding] = weight.number(0, kMaxWeight);
     }
   return s;
@@ -41,8 +42,9 @@ void read_networks(const SimJson& field, SimProfile& p) {
     const auto it = std::find_if(kSimUnitKinds.begin(), kSimUnitKinds.end(),
                                  [&](const char* k) { return kind == k; });
     if (it == kSimUnitKinds.end())
-      unit.fail("one of the unit kinds banner, interstitial, rewarded, rewarded-interstitial, "
-                "app-open, second-interstitial, second-rewarded");
+      unit.fail(
+          "one of the unit kinds banner, interstitial, rewarded, rewarded-interstitial, "
+          "app-open, second-interstitial, second-rewarded");
     unit.only({"fill", "latency"});
     SimNetworkUnit& u = p.networks[static_cast<std::size_t>(it - kSimUnitKinds.begin())];
     u.fill = unit.number_or("fill", 1, 0, 1);
@@ -94,8 +96,7 @@ SimProfile load_profile(const std::filesystem::path& file) {
 std::vector<std::filesystem::path> shipped_profiles() {
   std::vector<std::filesystem::path> out;
   std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(content_dir() / "profiles", error))
+  for (const auto& entry : std::filesystem::directory_iterator(content_dir() / "profiles", error))
     if (entry.path().extension() == ".json") out.push_back(entry.path());
   std::sort(out.begin(), out.end());
   return out;

@@ -26,14 +26,14 @@ struct SimScreen {
 
 // The simulated network's answers for one kind of ad unit.
 struct SimNetworkUnit {
-  double fill = 1;        // share of sessions in which a load fills
-  double latency = 0.5;   // seconds of unscaled time before a load answers
+  double fill = 1;       // share of sessions in which a load fills
+  double latency = 0.5;  // seconds of unscaled time before a load answers
 };
 
 // Kinds of ad unit, as the scenario commands name their slots.
 inline constexpr std::array<const char*, 7> kSimUnitKinds = {
-    "banner",        "interstitial", "rewarded", "rewarded-interstitial", "app-open",
-    "second-interstitial", "second-rewarded"};
+    "banner",   "interstitial",        "rewarded",       "rewarded-interstitial",
+    "app-open", "second-interstitial", "second-rewarded"};
 
 struct SimProfile {
   std::string name;
@@ -48,7 +48,7 @@ struct SimProfile {
   double newest_mission_rate = 0.8;          // the newest open mission is picked
   SimRange session_minutes{3, 10};
   SimRange gap_hours{1, 12};
-  double relaunch_rate = 0.5;        // the app was ended while away, not just backgrounded
+  double relaunch_rate = 0.5;            // the app was ended while away, not just backgrounded
   std::string consent = "not-required";  // required, not-required or deny
   std::array<SimNetworkUnit, kSimUnitKinds.size()> networks{};
 

@@ -102,10 +102,14 @@ std::string read_chart_js() {
 std::string escape_html(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -133,9 +137,8 @@ void replace(std::string& page, const std::string& mark, const std::string& with
 
 std::string make_report(const std::vector<SimSummary>& cells, const std::string& title) {
   nlohmann::json data;
-  data["ad_kinds"] = {"banner",       "interstitial",        "rewarded",
-                      "rewarded_interstitial", "app_open", "second_interstitial",
-                      "second_rewarded"};
+  data["ad_kinds"] = {"banner",   "interstitial",        "rewarded",       "rewarded_interstitial",
+                      "app_open", "second_interstitial", "second_rewarded"};
   data["side_by_side"] = {"share_bought_within_30_minutes", "fullscreen_ads_per_session",
                           "mean_missions_won"};
   data["cells"] = nlohmann::json::array();

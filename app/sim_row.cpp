@@ -31,18 +31,27 @@ bool parse_number(std::string_view text, T& out) {
 }  // namespace
 
 const std::array<const char*, kSimCounts>& sim_count_names() {
-  static const std::array<const char*, kSimCounts> kNames = {
-      "missions_reached",     "missions_won",
-      "deaths",               "coins_kills",
-      "coins_wins",           "coins_fails",
-      "coins_rewards",        "coins_spent",
-      "robots_owned",         "ads_banner",
-      "ads_interstitial",     "ads_rewarded",
-      "ads_rewarded_interstitial", "ads_app_open",
-      "ads_second_interstitial",   "ads_second_rewarded",
-      "ads_primary_network",  "ads_second_network",
-      "rewarded_views",       "analytics_events",
-      "sessions"};
+  static const std::array<const char*, kSimCounts> kNames = {"missions_reached",
+                                                             "missions_won",
+                                                             "deaths",
+                                                             "coins_kills",
+                                                             "coins_wins",
+                                                             "coins_fails",
+                                                             "coins_rewards",
+                                                             "coins_spent",
+                                                             "robots_owned",
+                                                             "ads_banner",
+                                                             "ads_interstitial",
+                                                             "ads_rewarded",
+                                                             "ads_rewarded_interstitial",
+                                                             "ads_app_open",
+                                                             "ads_second_interstitial",
+                                                             "ads_second_rewarded",
+                                                             "ads_primary_network",
+                                                             "ads_second_network",
+                                                             "rewarded_views",
+                                                             "analytics_events",
+                                                             "sessions"};
   return kNames;
 }
 

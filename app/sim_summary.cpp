@@ -35,8 +35,9 @@ double median_first_purchase(const std::vector<SimRow>& rows) {
   if (times.empty()) return 0;
   std::sort(times.begin(), times.end());
   const std::size_t n = times.size();
-  return n % 2 == 1 ? static_cast<double>(times[n / 2])
-                    : (static_cast<double>(times[n / 2 - 1]) + static_cast<double>(times[n / 2])) / 2;
+  return n % 2 == 1
+             ? static_cast<double>(times[n / 2])
+             : (static_cast<double>(times[n / 2 - 1]) + static_cast<double>(times[n / 2])) / 2;
 }
 
 }  // namespace
@@ -51,7 +52,9 @@ SimSummary summarize(int cell, const std::string& label, const std::vector<SimRo
   SimSummary s;
   s.cell = cell;
   s.label = label;
-  auto add = [&](std::string name, double value) { s.figures.emplace_back(std::move(name), value); };
+  auto add = [&](std::string name, double value) {
+    s.figures.emplace_back(std::move(name), value);
+  };
   add("players", static_cast<double>(rows.size()));
   std::size_t bought = 0, bought_30 = 0;
   for (const SimRow& r : rows) {
@@ -75,9 +78,9 @@ SimSummary summarize(int cell, const std::string& label, const std::vector<SimRo
        i <= static_cast<std::size_t>(SimCount::AdsSecond); ++i)
     add(std::string(names[i]) + "_per_session", per_session(rows, static_cast<SimCount>(i)));
   double fullscreen = 0;
-  for (SimCount c : {SimCount::AdsInterstitial, SimCount::AdsRewarded,
-                     SimCount::AdsRewardedInterstitial, SimCount::AdsAppOpen,
-                     SimCount::AdsSecondInterstitial, SimCount::AdsSecondRewarded})
+  for (SimCount c :
+       {SimCount::AdsInterstitial, SimCount::AdsRewarded, SimCount::AdsRewardedInterstitial,
+        SimCount::AdsAppOpen, SimCount::AdsSecondInterstitial, SimCount::AdsSecondRewarded})
     fullscreen += per_session(rows, c);
   add("fullscreen_ads_per_session", fullscreen);
 
@@ -115,8 +118,8 @@ std::string summary_csv(const SimSummary& summary) {
     out += "share_reached_mission_" + std::to_string(k + 1) + "," +
            sim_number(summary.reached_share[k]) + "\n";
   for (std::size_t k = 0; k < summary.won_share.size(); ++k)
-    out += "share_won_" + std::to_string(k + 1) + "_missions," +
-           sim_number(summary.won_share[k]) + "\n";
+    out += "share_won_" + std::to_string(k + 1) + "_missions," + sim_number(summary.won_share[k]) +
+           "\n";
   return out;
 }
 

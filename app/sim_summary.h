@@ -12,10 +12,10 @@ struct SimSummary {
   int cell = 0;
   std::string label;
   std::vector<std::pair<std::string, double>> figures;  // name, value; the same names per cell
-  std::vector<double> reached_share;  // of players who started mission k (index k-1)
-  std::vector<double> won_share;      // of players who won at least k missions
-  std::vector<double> coins_by_minute;    // mean coins earned by the end of each minute
-  std::vector<double> bought_by_minute;   // share of players who had bought by then
+  std::vector<double> reached_share;     // of players who started mission k (index k-1)
+  std::vector<double> won_share;         // of players who won at least k missions
+  std::vector<double> coins_by_minute;   // mean coins earned by the end of each minute
+  std::vector<double> bought_by_minute;  // share of players who had bought by then
 };
 
 // `rows` are the cell's own rows.

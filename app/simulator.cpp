@@ -90,8 +90,9 @@ nlohmann::json to_json(const RunInfo& r) {
 RunInfo read_run_info(const fs::path& dir) {
   const fs::path file = dir / kRunFile;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw Failure(file.string() + ": cannot be read; is " + dir.string() +
-                         " the output of `gearbots simulate`?");
+  if (!in)
+    throw Failure(file.string() + ": cannot be read; is " + dir.string() +
+                  " the output of `gearbots simulate`?");
   try {
     const nlohmann::json j = nlohmann::json::parse(in);
     RunInfo r;
@@ -107,12 +108,13 @@ RunInfo read_run_info(const fs::path& dir) {
       cell.number = c.at("number").get<int>();
       cell.label = c.at("label").get<std::string>();
       cell.content = c.at("content").get<std::string>();
-      for (const auto& [key, on] : c.at("remote").items()) cell.remote.emplace_back(key, on.get<bool>());
+      for (const auto& [key, on] : c.at("remote").items())
+        cell.remote.emplace_back(key, on.get<bool>());
       cell.fills = c.at("fills").get<std::map<std::string, double>>();
       r.cells.push_back(std::move(cell));
     }
-    if (r.players < 1 || r.profiles.empty() || r.cells.empty() || r.shards < 1 ||
-        r.shard < 1 || r.shard > r.shards)
+    if (r.players < 1 || r.profiles.empty() || r.cells.empty() || r.shards < 1 || r.shard < 1 ||
+        r.shard > r.shards)
       throw Failure(file.string() + ": not a simulation's description");
     return r;
   } catch (const nlohmann::json::exception& e) {
@@ -161,9 +163,9 @@ void write_outputs(const fs::path& dir, const RunInfo& info, std::vector<SimRow>
     write_file(cell_dir / "summary.csv", summary_csv(summaries.back()));
   }
   try {
-    write_file(dir / kReportFile, make_report(summaries, "gearbots simulation: " +
-                                                             std::to_string(rows.size()) +
-                                                             " playthroughs"));
+    write_file(dir / kReportFile,
+               make_report(summaries, "gearbots simulation: " + std::to_string(rows.size()) +
+                                          " playthroughs"));
   } catch (const std::runtime_error& e) {
     throw Failure(e.what());
   }
@@ -209,8 +211,8 @@ struct Work {
 };
 
 SimRow play_one(const Work& w, const std::vector<SimCell>& cells,
-                const std::vector<SimProfile>& profiles, const RunInfo& info,
-                bool keep_commands, SimPlaythrough* kept = nullptr) {
+                const std::vector<SimProfile>& profiles, const RunInfo& info, bool keep_commands,
+                SimPlaythrough* kept = nullptr) {
   const SimProfile& profile = profiles[static_cast<std::size_t>(w.player - 1) % profiles.size()];
   SimPlaythroughSetup setup;
   setup.cell = &cells[static_cast<std::size_t>(w.cell - 1)];
@@ -326,7 +328,8 @@ std::vector<SimRow> run_work(const std::vector<Work>& work, int jobs,
     }
     for (Child& c : children) {
       if (c.fd < 0) continue;
-      const auto it = std::find_if(polls.begin(), polls.end(), [&](const pollfd& p) { return p.fd == c.fd; });
+      const auto it =
+          std::find_if(polls.begin(), polls.end(), [&](const pollfd& p) { return p.fd == c.fd; });
       if (it == polls.end() || it->revents == 0) continue;
       char buffer[65536];
       const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
@@ -368,7 +371,8 @@ std::vector<SimRow> run_work(const std::vector<Work>& work, int jobs,
 
 std::vector<std::string> absolute_profiles(const SimulateOptions& o) {
   std::vector<fs::path> files = o.profiles.empty() ? shipped_profiles() : o.profiles;
-  if (files.empty()) throw Failure("no profiles: " + (content_dir() / "profiles").string() + " holds none");
+  if (files.empty())
+    throw Failure("no profiles: " + (content_dir() / "profiles").string() + " holds none");
   std::vector<std::string> out;
   for (const fs::path& f : files) out.push_back(fs::absolute(f).lexically_normal().string());
   return out;
@@ -377,7 +381,8 @@ std::vector<std::string> absolute_profiles(const SimulateOptions& o) {
 int run_checked(const SimulateOptions& o, std::ostream& out, std::ostream& err) {
   if (o.players < 1 || o.players > kMaxPlayers)
     throw Failure("--players must be from 1 to " + std::to_string(kMaxPlayers));
-  if (!(o.minutes > 0) || o.minutes > 24 * 60) throw Failure("--minutes must be above 0 and at most 1440");
+  if (!(o.minutes > 0) || o.minutes > 24 * 60)
+    throw Failure("--minutes must be above 0 and at most 1440");
   RunInfo info;
   info.players = o.players;
   info.minutes = o.minutes;
@@ -400,11 +405,13 @@ int run_checked(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     if (static_cast<int>(i % static_cast<std::size_t>(o.shards)) == o.shard - 1)
       work.push_back({static_cast<int>(i / static_cast<std::size_t>(o.players)) + 1,
                       static_cast<int>(i % static_cast<std::size_t>(o.players)) + 1});
-  const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs =
+      o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   Progress progress(err, o.progress, work.size());
   const auto start = std::chrono::steady_clock::now();
   std::vector<SimRow> rows = run_work(work, jobs, cells, profiles, info, progress);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   write_outputs(o.out, info, std::move(rows));
   const int used = std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(work.size(), 1)));
   char text[256];
@@ -428,9 +435,11 @@ int merge_checked(const std::vector<fs::path>& dirs, const fs::path& out, std::o
     RunInfo a = infos[i], b = first;
     a.shard = b.shard = 0;
     if (to_json(a) != to_json(b))
-      throw Failure(dirs[i].string() + " is a shard of another simulation than " + dirs[0].string());
+      throw Failure(dirs[i].string() + " is a shard of another simulation than " +
+                    dirs[0].string());
     if (!seen.insert(infos[i].shard).second)
-      throw Failure(dirs[i].string() + ": shard " + std::to_string(infos[i].shard) + " is given twice");
+      throw Failure(dirs[i].string() + ": shard " + std::to_string(infos[i].shard) +
+                    " is given twice");
   }
   if (static_cast<int>(seen.size()) != first.shards)
     throw Failure("shards missing: " + std::to_string(seen.size()) + " of " +
@@ -472,7 +481,8 @@ int replay_checked(const fs::path& dir, int number, std::ostream& out, std::ostr
   const SimRow& row = rows[static_cast<std::size_t>(number - 1)];
   const auto cell_info = std::find_if(info.cells.begin(), info.cells.end(),
                                       [&](const CellInfo& c) { return c.number == row.cell; });
-  if (cell_info == info.cells.end()) throw Failure("row " + std::to_string(number) + " names no cell of the run");
+  if (cell_info == info.cells.end())
+    throw Failure("row " + std::to_string(number) + " names no cell of the run");
   std::vector<SimCell> cells(static_cast<std::size_t>(row.cell));
   cells.back() = cell_of(*cell_info, dir);
   const std::vector<SimProfile> profiles = load_profiles(info.profiles);

@@ -178,7 +178,8 @@ TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFour) {
   const Result r = gearbots("rn tests/scenarios/runner/syntax.play");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene, explore and simulate "
+            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene, explore and "
+            "simulate "
             "(gearbots --help)\n");
 }
 
