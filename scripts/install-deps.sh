@@ -2,7 +2,8 @@
 # Installs the build tools and libraries gearbots needs, from Debian's packages.
 set -euo pipefail
 packages=(build-essential cmake clang-format libsqlite3-dev nlohmann-json3-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libedit-dev clang libclang-rt-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libedit-dev clang libclang-rt-dev
+          libjs-chart.js python3-distributed)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

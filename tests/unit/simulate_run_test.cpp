@@ -1,0 +1,104 @@
+// Simulated players: runs repeat byte for byte whatever the jobs, shards join into one run, and
+// a playthrough written out as a script replays to the state it reached.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "app/simulator.h"
+
+namespace gb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Simulate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("gearbots-simulate-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A small run: a few players of each shipped profile over a few minutes.
+  fs::path run(const std::string& name, int jobs, std::uint32_t seed = 7, int shard = 1,
+               int shards = 1) {
+    SimulateOptions o;
+    o.players = 6;
+    o.minutes = 3;
+    o.seed = seed;
+    o.jobs = jobs;
+    o.shard = shard;
+    o.shards = shards;
+    o.out = dir / name;
+    std::ostringstream out, err;
+    EXPECT_EQ(run_simulate(o, out, err), 0) << err.str();
+    return o.out;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Simulate, TheSameSeedGivesTheSameRowsWhateverTheJobs) {
+  const std::string one = read(run("one", 1) / "playthroughs.csv");
+  EXPECT_EQ(read(run("again", 1) / "playthroughs.csv"), one);
+  EXPECT_EQ(read(run("three", 3) / "playthroughs.csv"), one);
+  // Six rows after the header, and another seed plays otherwise.
+  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 7);
+  EXPECT_NE(read(run("other", 2, 8) / "playthroughs.csv"), one);
+}
+
+TEST_F(Simulate, FourShardsMergedAreOneRun) {
+  const fs::path whole = run("whole", 2);
+  std::vector<fs::path> shards;
+  for (int k = 1; k <= 4; ++k) shards.push_back(run("shard" + std::to_string(k), 1, 7, k, 4));
+  std::ostringstream out, err;
+  ASSERT_EQ(merge_simulations(shards, dir / "merged", out, err), 0) << err.str();
+  for (const char* file :
+       {"playthroughs.csv", "simulation.json", "report.html", "cells/1/summary.csv"})
+    EXPECT_EQ(read(dir / "merged" / file), read(whole / file)) << file;
+
+  // A shard short, or one given twice, is refused.
+  shards.pop_back();
+  EXPECT_EQ(merge_simulations(shards, dir / "short", out, err), 2);
+  EXPECT_NE(err.str().find("shards missing: 3 of 4"), std::string::npos) << err.str();
+  shards.push_back(shards.front());
+  EXPECT_EQ(merge_simulations(shards, dir / "twice", out, err), 2);
+  EXPECT_NE(err.str().find("is given twice"), std::string::npos) << err.str();
+}
+
+TEST_F(Simulate, AReplayedRowReachesTheSameEndState) {
+  const fs::path out_dir = run("replayed", 3);
+  for (int row : {1, 2, 3}) {
+    std::ostringstream script, err;
+    ASSERT_EQ(replay_simulation(out_dir, row, script, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");  // the playthrough came out as its row
+    const std::string text = script.str();
+    ASSERT_NE(text.find("expect stored Score "), std::string::npos) << text;
+    std::ostringstream ran, ran_err;
+    EXPECT_EQ(run_scripts({{"replay.play", text}}, {}, ran, ran_err), kAllPassed) << ran.str();
+
+    // The end checks are the state's own: cut the play in half and they fail.
+    const std::size_t checks = text.find("# The state the playthrough reached.");
+    const std::string cut = text.substr(0, text.find('\n', checks / 2) + 1) + text.substr(checks);
+    std::ostringstream cut_out;
+    EXPECT_EQ(run_scripts({{"cut.play", cut}}, {}, cut_out, ran_err), kSomeFailed) << cut_out.str();
+  }
+  std::ostringstream script, err;
+  EXPECT_EQ(replay_simulation(out_dir, 7, script, err), 2);
+  EXPECT_NE(err.str().find("row 7 is not in"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace gb
