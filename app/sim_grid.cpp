@@ -87,11 +87,11 @@ SimParameter read_parameter(const SimJson& p) {
   } else {
     out.kind = SimParameter::Kind::Fill;
     out.field = p["fill"].text();
-    if (std::none_of(kSimUnitKinds.begin(), kSimUnitKinds.end(),
-                     [&](const char* k) { return out.field == k; }))
+    if (sim_units(out.field).empty())
       p["fill"].fail(
-          "a unit kind: banner, interstitial, rewarded, rewarded-interstitial, "
-          "app-open, second-interstitial or second-rewarded");
+          "a unit kind (banner, interstitial, rewarded, rewarded-interstitial, "
+          "app-open, second-interstitial, second-rewarded) or a slot like "
+          "\"interstitial 2\"");
     for (const SimJson& v : values) out.values.emplace_back(v.number(0, 1));
   }
   return out;

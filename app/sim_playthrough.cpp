@@ -117,13 +117,18 @@ class Driver {
     const std::uint64_t from = session_.lines().end_position();
     const GameProcess* process_before = session_.started() ? &session_.process() : nullptr;
     const int kills_before = process_before != nullptr ? kills_so_far() : 0;
+    const std::uint64_t frames_before = session_.frames_run();
     const Outcome outcome = execute(session_, *command);
     const bool same_process = session_.started() && &session_.process() == process_before;
     kills_left_ =
         session_.started() ? (kills_so_far() - (same_process ? kills_before : 0)) / 100 : 0;
-    if (!outcome.ok) throw SimError(line + ": got " + outcome.got);
-    // A refused tap ran its frame and changed nothing: so does a frame.
-    if (setup_.keep_commands) out_.commands.push_back(outcome.refused ? "frames 1" : line);
+    // A tap that ran its frame but pressed nothing was refused, whether or not this build
+    // fails such a tap: it changed nothing, as a frame does.
+    const bool refused = outcome.refused || (!outcome.ok && command->name() == "tap" &&
+                                             session_.frames_run() == frames_before + 1);
+    if (!outcome.ok && !refused) throw SimError(line + ": got " + outcome.got);
+    if (setup_.keep_commands) out_.commands.push_back(refused ? "frames 1" : line);
+    if (!same_process) reward_on_screen_ = false;  // a new process shows no ad yet
     observe(from);
     notice_death();
     sample_minutes();
@@ -141,32 +146,29 @@ class Driver {
     for (const auto& [key, on] : setup_.cell->remote)
       issue("remote " + key + (on ? " true" : " false"));
     if (profile_.consent != "not-required") issue("consent " + profile_.consent);
-    for (std::size_t i = 0; i < kSimUnitKinds.size(); ++i)
-      if (profile_.networks[i].latency != SimNetworkUnit{}.latency)
-        for (const std::string& unit : units(i))
-          issue("ads " + unit + " latency " + milliseconds(profile_.networks[i].latency));
+    for (const auto& [unit, answers] : profile_.networks)
+      if (answers.latency != SimNetworkUnit{}.latency)
+        issue("ads " + unit + " latency " + milliseconds(answers.latency));
     roll_fills();
-  }
-
-  static std::vector<std::string> units(std::size_t kind) {
-    const std::string name = kSimUnitKinds[kind];
-    if (name == "banner" || name.starts_with("second-")) return {name};
-    return {name + " 1", name + " 2", name + " 3"};
   }
 
   // Whether each unit fills is drawn again for every session.
   void roll_fills() {
-    for (std::size_t i = 0; i < kSimUnitKinds.size(); ++i) {
-      double fill = profile_.networks[i].fill;
-      if (auto it = setup_.cell->fills.find(kSimUnitKinds[i]); it != setup_.cell->fills.end())
+    for (const std::string& unit : all_sim_units()) {
+      const auto answers = profile_.networks.find(unit);
+      double fill = answers != profile_.networks.end() ? answers->second.fill : 1;
+      // A grid's rate for the unit, else for its kind.
+      const std::string kind = unit.substr(0, unit.find(' '));
+      if (auto it = setup_.cell->fills.find(unit); it != setup_.cell->fills.end()) {
         fill = it->second;
-      for (const std::string& unit : units(i)) {
-        const bool fills = chance(fill);
-        // Every unit fills until told otherwise.
-        auto [at, added] = filling_.try_emplace(unit, true);
-        if (fills != at->second) issue("ads " + unit + (fills ? " fill" : " nofill"));
-        at->second = fills;
+      } else if (auto k = setup_.cell->fills.find(kind); k != setup_.cell->fills.end()) {
+        fill = k->second;
       }
+      const bool fills = chance(fill);
+      // Every unit fills until told otherwise.
+      auto [at, added] = filling_.try_emplace(unit, true);
+      if (fills != at->second) issue("ads " + unit + (fills ? " fill" : " nofill"));
+      at->second = fills;
     }
   }
 

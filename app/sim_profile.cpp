@@ -37,22 +37,49 @@ double rate(const SimJson& root, const std::string& key, double fallback) {
   return root.number_or(key, fallback, 0, 1);
 }
 
+// A kind sets each of its units; a slot named after it sets that one only.
 void read_networks(const SimJson& field, SimProfile& p) {
-  for (const auto& [kind, unit] : field.members()) {
-    const auto it = std::find_if(kSimUnitKinds.begin(), kSimUnitKinds.end(),
-                                 [&](const char* k) { return kind == k; });
-    if (it == kSimUnitKinds.end())
+  for (const auto& [name, unit] : field.members()) {
+    const std::vector<std::string> units = sim_units(name);
+    if (units.empty())
       unit.fail(
           "one of the unit kinds banner, interstitial, rewarded, rewarded-interstitial, "
-          "app-open, second-interstitial, second-rewarded");
+          "app-open, second-interstitial, second-rewarded, or a slot like \"interstitial 2\"");
     unit.only({"fill", "latency"});
-    SimNetworkUnit& u = p.networks[static_cast<std::size_t>(it - kSimUnitKinds.begin())];
-    u.fill = unit.number_or("fill", 1, 0, 1);
-    u.latency = unit.number_or("latency", 0.5, 0, 60);
+    for (const std::string& u : units) {
+      SimNetworkUnit& n = p.networks[u];
+      n.fill = unit.number_or("fill", n.fill, 0, 1);
+      n.latency = unit.number_or("latency", n.latency, 0, 60);
+    }
   }
 }
 
 }  // namespace
+
+std::vector<std::string> sim_units(const std::string& kind_or_slot) {
+  for (const char* kind : kSimUnitKinds) {
+    const std::string k = kind;
+    const bool slotted = k != "banner" && !k.starts_with("second-");
+    if (kind_or_slot == k) {
+      if (!slotted) return {k};
+      return {k + " 1", k + " 2", k + " 3"};
+    }
+    if (slotted)
+      for (const char* slot : {" 1", " 2", " 3"})
+        if (kind_or_slot == k + slot) return {kind_or_slot};
+  }
+  return {};
+}
+
+const std::vector<std::string>& all_sim_units() {
+  static const std::vector<std::string> kUnits = [] {
+    std::vector<std::string> out;
+    for (const char* kind : kSimUnitKinds)
+      for (std::string& u : sim_units(kind)) out.push_back(std::move(u));
+    return out;
+  }();
+  return kUnits;
+}
 
 const SimScreen& SimProfile::screen(const std::string& scene) const {
   static const SimScreen kIdle;

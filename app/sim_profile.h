@@ -35,6 +35,12 @@ inline constexpr std::array<const char*, 7> kSimUnitKinds = {
     "banner",   "interstitial",        "rewarded",       "rewarded-interstitial",
     "app-open", "second-interstitial", "second-rewarded"};
 
+// The units of a kind ("interstitial": "interstitial 1" to "interstitial 3"), or the one slot
+// named ("interstitial 2"); empty for any other name.
+std::vector<std::string> sim_units(const std::string& kind_or_slot);
+// Every unit the simulated players meet, in a fixed order.
+const std::vector<std::string>& all_sim_units();
+
 struct SimProfile {
   std::string name;
   std::filesystem::path file;
@@ -50,7 +56,7 @@ struct SimProfile {
   SimRange gap_hours{1, 12};
   double relaunch_rate = 0.5;            // the app was ended while away, not just backgrounded
   std::string consent = "not-required";  // required, not-required or deny
-  std::array<SimNetworkUnit, kSimUnitKinds.size()> networks{};
+  std::map<std::string, SimNetworkUnit> networks;  // by unit; a unit not listed: the defaults
 
   // The screen's weights, or the "*" ones.
   const SimScreen& screen(const std::string& scene) const;

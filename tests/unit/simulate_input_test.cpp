@@ -58,6 +58,18 @@ TEST_F(SimulateInput, ShippedProfilesRead) {
   const SimProfile p = load_profile(write("p.json", kProfile));
   EXPECT_EQ(p.screen("MainMenu").taps.at("Handle.play"), 5);
   EXPECT_EQ(&p.screen("LevelManager"), &p.screen("*"));
+
+  // A kind's answers go to each of its units; a slot's to that one.
+  std::string text = kProfile;
+  text.insert(text.rfind('}'), R"(, "networks": {"interstitial": {"fill": 0.5},
+      "interstitial 2": {"latency": 3}, "banner": {"fill": 0}})");
+  const SimProfile n = load_profile(write("n.json", text));
+  EXPECT_EQ(n.networks.at("interstitial 1").fill, 0.5);
+  EXPECT_EQ(n.networks.at("interstitial 2").fill, 0.5);
+  EXPECT_EQ(n.networks.at("interstitial 2").latency, 3);
+  EXPECT_EQ(n.networks.at("interstitial 3").latency, 0.5);
+  EXPECT_EQ(n.networks.at("banner").fill, 0);
+  EXPECT_EQ(n.networks.count("rewarded 1"), 0u);
 }
 
 TEST_F(SimulateInput, BadProfilesAreRefusedByFileAndField) {
@@ -77,6 +89,10 @@ TEST_F(SimulateInput, BadProfilesAreRefusedByFileAndField) {
       {"\"wait\": 1}", "\"wiat\": 1}", "screens.*.wiat: expected no such field here"},
       {"\"name\": \"tester\",", "\"name\": \"tester\", \"networks\": {\"video\": {}},",
        "networks.video: expected one of the unit kinds"},
+      {"\"name\": \"tester\",", "\"name\": \"tester\", \"networks\": {\"interstitial 4\": {}},",
+       "networks.interstitial 4: expected one of the unit kinds"},
+      {"\"name\": \"tester\",", "\"name\": \"tester\", \"networks\": {\"banner\": {\"fill\": 2}},",
+       "networks.banner.fill: expected a number from 0 to 1"},
       {"\"name\": \"tester\",", "\"name\": \"tester\", \"consent\": \"maybe\",",
        "consent: expected one of required"},
       {"\"name\": \"tester\",", "\"name\": \"a,b\",",
