@@ -211,7 +211,8 @@ class Driver {
 
   // A locked mission's icon shows its lock: a finger would not pick it.
   bool mission_open(const Button& b) {
-    return !shown("MadIcons[" + std::to_string(std::atoi(b.argument().c_str()) - 1) + "]/lock");
+    const std::optional<std::int64_t> mission = number_after(b.argument(), "");
+    return mission && !shown("MadIcons[" + std::to_string(*mission - 1) + "]/lock");
   }
 
   // In a mission with its controls up, on foot or on the motorbike.
@@ -294,7 +295,8 @@ class Driver {
       if (b->binding() == kMadClick && mission_open(*b)) open.push_back(b);
     if (open.empty()) return chosen;
     std::sort(open.begin(), open.end(), [](const Button* a, const Button* b) {
-      return std::atoi(a->argument().c_str()) < std::atoi(b->argument().c_str());
+      return number_after(a->argument(), "").value_or(0) <
+             number_after(b->argument(), "").value_or(0);
     });
     if (chance(profile_.newest_mission_rate)) return *open.back();
     return *open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)];

@@ -64,6 +64,10 @@ struct RunInfo {
   std::vector<CellInfo> cells;
 };
 
+std::string own_content(int cell) {
+  return "cells/" + std::to_string(cell) + "/content";
+}
+
 nlohmann::json to_json(const RunInfo& r) {
   nlohmann::json j;
   j["players"] = r.players;
@@ -116,6 +120,15 @@ RunInfo read_run_info(const fs::path& dir) {
     if (r.players < 1 || r.profiles.empty() || r.cells.empty() || r.shards < 1 || r.shard < 1 ||
         r.shard > r.shards)
       throw Failure(file.string() + ": not a simulation's description");
+    for (std::size_t i = 0; i < r.cells.size(); ++i) {
+      const CellInfo& c = r.cells[i];
+      // Cells are numbered in order, and a cell's content is the shipped one or its own folder:
+      // a shard's description may come from another machine, and no path in it leads elsewhere.
+      if (c.number != static_cast<int>(i) + 1 ||
+          (c.content != "shipped" && c.content != own_content(c.number)))
+        throw Failure(file.string() + ": cell " + std::to_string(i + 1) +
+                      " is not as a run writes it");
+    }
     return r;
   } catch (const nlohmann::json::exception& e) {
     throw Failure(file.string() + ": not a simulation's description: " + e.what());
@@ -191,13 +204,11 @@ SimCell cell_of(const CellInfo& info, const fs::path& dir) {
   return cell;
 }
 
-CellInfo info_of(const SimCell& cell, const fs::path& out) {
+CellInfo info_of(const SimCell& cell) {
   CellInfo info;
   info.number = cell.number;
   info.label = cell.label;
-  info.content = cell.content_dir == content_dir()
-                     ? "shipped"
-                     : fs::relative(cell.content_dir, out).generic_string();
+  info.content = cell.content_dir == content_dir() ? "shipped" : own_content(cell.number);
   info.remote = cell.remote;
   info.fills = cell.fills;
   return info;
@@ -210,12 +221,11 @@ struct Work {
   int player = 0;
 };
 
-SimRow play_one(const Work& w, const std::vector<SimCell>& cells,
-                const std::vector<SimProfile>& profiles, const RunInfo& info, bool keep_commands,
-                SimPlaythrough* kept = nullptr) {
+SimRow play_one(const Work& w, const SimCell& cell, const std::vector<SimProfile>& profiles,
+                const RunInfo& info, bool keep_commands, SimPlaythrough* kept = nullptr) {
   const SimProfile& profile = profiles[static_cast<std::size_t>(w.player - 1) % profiles.size()];
   SimPlaythroughSetup setup;
-  setup.cell = &cells[static_cast<std::size_t>(w.cell - 1)];
+  setup.cell = &cell;
   setup.profile = &profile;
   setup.seed = player_seed(info.seed, w.cell, w.player);
   setup.minutes = info.minutes;
@@ -245,7 +255,10 @@ bool write_all(int fd, const std::string& text) {
   for (std::size_t i = first; i < work.size(); i += step) {
     std::string line;
     try {
-      line = "R" + sim_row_csv(play_one(work[i], cells, profiles, info, false)) + "\n";
+      line = "R" +
+             sim_row_csv(play_one(work[i], cells[static_cast<std::size_t>(work[i].cell - 1)],
+                                  profiles, info, false)) +
+             "\n";
     } catch (const std::exception& e) {
       std::string message = e.what();
       std::replace(message.begin(), message.end(), '\n', ' ');
@@ -398,7 +411,7 @@ int run_checked(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
   }
   fs::create_directories(o.out);
   const std::vector<SimCell> cells = make_cells(grid, o.grid.value_or(""), o.out / "cells");
-  for (const SimCell& c : cells) info.cells.push_back(info_of(c, o.out));
+  for (const SimCell& c : cells) info.cells.push_back(info_of(c));
   std::vector<Work> work;
   const std::size_t total = cells.size() * static_cast<std::size_t>(o.players);
   for (std::size_t i = 0; i < total; ++i)
@@ -448,6 +461,9 @@ int merge_checked(const std::vector<fs::path>& dirs, const fs::path& out, std::o
   std::set<std::pair<int, int>> players;
   for (const fs::path& d : dirs)
     for (SimRow& r : read_rows(d)) {
+      if (r.cell > static_cast<int>(first.cells.size()) || r.player > first.players)
+        throw Failure(d.string() + ": cell " + std::to_string(r.cell) + " player " +
+                      std::to_string(r.player) + " is not in the run");
       if (!players.insert({r.cell, r.player}).second)
         throw Failure(d.string() + ": cell " + std::to_string(r.cell) + " player " +
                       std::to_string(r.player) + " is in two shards");
@@ -483,11 +499,10 @@ int replay_checked(const fs::path& dir, int number, std::ostream& out, std::ostr
                                       [&](const CellInfo& c) { return c.number == row.cell; });
   if (cell_info == info.cells.end())
     throw Failure("row " + std::to_string(number) + " names no cell of the run");
-  std::vector<SimCell> cells(static_cast<std::size_t>(row.cell));
-  cells.back() = cell_of(*cell_info, dir);
+  const SimCell cell = cell_of(*cell_info, dir);
   const std::vector<SimProfile> profiles = load_profiles(info.profiles);
   SimPlaythrough p;
-  const SimRow again = play_one({row.cell, row.player}, cells, profiles, info, true, &p);
+  const SimRow again = play_one({row.cell, row.player}, cell, profiles, info, true, &p);
   if (sim_row_csv(again) != sim_row_csv(row))
     err << "gearbots: the playthrough no longer comes out as its row: the game, its content "
            "or the profile changed since the run\n";

@@ -76,6 +76,15 @@ TEST_F(Simulate, FourShardsMergedAreOneRun) {
   shards.push_back(shards.front());
   EXPECT_EQ(merge_simulations(shards, dir / "twice", out, err), 2);
   EXPECT_NE(err.str().find("is given twice"), std::string::npos) << err.str();
+
+  // A shard's description may come from another machine: its content path leads nowhere else.
+  shards.back() = dir / "shard4";
+  std::string json = read(shards.back() / "simulation.json");
+  json.replace(json.find("\"shipped\""), 9, "\"../../../etc\"");
+  std::ofstream(shards.back() / "simulation.json", std::ios::trunc) << json;
+  EXPECT_EQ(merge_simulations(shards, dir / "elsewhere", out, err), 2);
+  EXPECT_NE(err.str().find("cell 1 is not as a run writes it"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
 TEST_F(Simulate, AReplayedRowReachesTheSameEndState) {
