@@ -1,6 +1,7 @@
 #include "app/simulator.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -427,13 +428,18 @@ int run_checked(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   write_outputs(o.out, info, std::move(rows));
   const int used = std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(work.size(), 1)));
-  char text[256];
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  const double cpu =
+      static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+      static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+  const double n = static_cast<double>(work.size());
+  char text[320];
   std::snprintf(text, sizeof text,
-                "simulated %zu playthroughs of %g minutes in %.1f s on %d jobs (%.2f playthroughs "
-                "per core-second); wrote %s\n",
-                work.size(), o.minutes, seconds, used,
-                seconds > 0 ? static_cast<double>(work.size()) / (seconds * used) : 0.0,
-                o.out.string().c_str());
+                "simulated %zu playthroughs x %g min of game time in %.1f s on %d jobs: %.2f "
+                "playthroughs per core-second (%.1f CPU-seconds, %.2f per CPU-second); wrote %s\n",
+                work.size(), o.minutes, seconds, used, seconds > 0 ? n / (seconds * used) : 0.0,
+                cpu, cpu > 0 ? n / cpu : 0.0, o.out.string().c_str());
   out << text;
   return kAllPassed;
 }
