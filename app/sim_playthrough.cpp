@@ -451,8 +451,11 @@ class Driver {
       r.coins_by_minute.push_back(earned_);
     for (int m = 1; m <= keys::kMissionCount; ++m)
       if (store_.find(keys::level(m)) == 1) ++r[SimCount::MissionsWon];
-    for (const RobotContent& robot : content_.robots.robots)
-      if (store_.find(keys::item(robot.name)) == 1) ++r[SimCount::RobotsOwned];
+    for (std::size_t i = 0; i < content_.robots.robots.size(); ++i)
+      if (store_.find(keys::item(content_.robots.robots[i].name)) == 1) {
+        ++r[SimCount::RobotsOwned];
+        r.robots.push_back(static_cast<std::int64_t>(i) + 1);
+      }
     r.seed = setup_.seed;
     if (!setup_.keep_commands) return;
     if (session_.started()) {

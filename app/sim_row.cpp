@@ -8,7 +8,7 @@ namespace gb {
 namespace {
 
 constexpr std::size_t kLeadingColumns = 4;   // cell, player, seed, profile
-constexpr std::size_t kTrailingColumns = 2;  // first purchase, coins by minute
+constexpr std::size_t kTrailingColumns = 3;  // robots, first purchase, coins by minute
 
 std::vector<std::string_view> split(std::string_view line, char by) {
   std::vector<std::string_view> out;
@@ -26,6 +26,24 @@ bool parse_number(std::string_view text, T& out) {
   if (text.empty()) return false;
   const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), out);
   return error == std::errc{} && at == text.data() + text.size();
+}
+
+std::string joined(const std::vector<std::int64_t>& values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    out += (i == 0 ? "" : ";") + std::to_string(values[i]);
+  return out;
+}
+
+// Counts separated by ';'; an empty field is an empty list.
+bool parse_list(std::string_view field, std::vector<std::int64_t>& out) {
+  if (field.empty()) return true;
+  for (const std::string_view v : split(field, ';')) {
+    std::int64_t n = 0;
+    if (!parse_number(v, n) || n < 0) return false;
+    out.push_back(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,19 +76,16 @@ const std::array<const char*, kSimCounts>& sim_count_names() {
 std::string sim_row_header() {
   std::string out = "cell,player,seed,profile";
   for (const char* name : sim_count_names()) out += std::string(",") + name;
-  return out + ",first_purchase_seconds,coins_by_minute";
+  return out + ",robots,first_purchase_seconds,coins_by_minute";
 }
 
 std::string sim_row_csv(const SimRow& row) {
   std::string out = std::to_string(row.cell) + "," + std::to_string(row.player) + "," +
                     std::to_string(row.seed) + "," + row.profile;
   for (const std::int64_t v : row.counts) out += "," + std::to_string(v);
-  out += ",";
+  out += "," + joined(row.robots) + ",";
   if (row.first_purchase_seconds) out += std::to_string(*row.first_purchase_seconds);
-  out += ",";
-  for (std::size_t i = 0; i < row.coins_by_minute.size(); ++i)
-    out += (i == 0 ? "" : ";") + std::to_string(row.coins_by_minute[i]);
-  return out;
+  return out + "," + joined(row.coins_by_minute);
 }
 
 std::optional<SimRow> parse_sim_row(const std::string& line, std::string& error) {
@@ -92,7 +107,11 @@ std::optional<SimRow> parse_sim_row(const std::string& line, std::string& error)
       error = std::string(sim_count_names()[i]) + " is not a count";
       return std::nullopt;
     }
-  const std::string_view first = fields[kLeadingColumns + kSimCounts];
+  if (!parse_list(fields[kLeadingColumns + kSimCounts], row.robots)) {
+    error = "robots is not a list of counts";
+    return std::nullopt;
+  }
+  const std::string_view first = fields[kLeadingColumns + kSimCounts + 1];
   if (!first.empty()) {
     std::int64_t seconds = 0;
     if (!parse_number(first, seconds) || seconds < 0) {
@@ -101,16 +120,10 @@ std::optional<SimRow> parse_sim_row(const std::string& line, std::string& error)
     }
     row.first_purchase_seconds = seconds;
   }
-  const std::string_view minutes = fields.back();
-  if (!minutes.empty())
-    for (const std::string_view v : split(minutes, ';')) {
-      std::int64_t coins = 0;
-      if (!parse_number(v, coins) || coins < 0) {
-        error = "coins_by_minute is not a list of counts";
-        return std::nullopt;
-      }
-      row.coins_by_minute.push_back(coins);
-    }
+  if (!parse_list(fields.back(), row.coins_by_minute)) {
+    error = "coins_by_minute is not a list of counts";
+    return std::nullopt;
+  }
   return row;
 }
 

@@ -45,6 +45,7 @@ struct SimRow {
   std::uint32_t seed = 0;
   std::string profile;
   std::array<std::int64_t, kSimCounts> counts{};
+  std::vector<std::int64_t> robots;  // carousel positions (1-based) of the robots owned at the end
   std::optional<std::int64_t> first_purchase_seconds;  // of play, when a robot was bought
   std::vector<std::int64_t> coins_by_minute;           // coins earned by the end of each minute
 

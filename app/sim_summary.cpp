@@ -64,6 +64,12 @@ SimSummary summarize(int cell, const std::string& label, const std::vector<SimRo
   add("share_bought", share(bought, rows.size()));
   add("share_bought_within_30_minutes", share(bought_30, rows.size()));
   add("median_first_purchase_seconds", median_first_purchase(rows));
+  for (int robot = 1; robot <= keys::kRobotCount; ++robot) {
+    std::size_t owning = 0;
+    for (const SimRow& r : rows)
+      owning += std::find(r.robots.begin(), r.robots.end(), robot) != r.robots.end() ? 1 : 0;
+    add("share_owning_robot_" + std::to_string(robot), share(owning, rows.size()));
+  }
   const auto& names = sim_count_names();
   for (std::size_t i = 0; i < kSimCounts; ++i)
     add(std::string("mean_") + names[i], mean_of(rows, static_cast<SimCount>(i)));
