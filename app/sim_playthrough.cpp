@@ -92,6 +92,7 @@ class Driver {
           std::min(budget, session_.game_seconds() + 60 * uniform(profile_.session_minutes.low,
                                                                   profile_.session_minutes.high));
       session_over_ = false;
+      think();  // the player looks at the screen before the first tap
       while (session_.game_seconds() < end && !session_over_ && !session_.has_quit()) step();
     }
     finish(budget);
@@ -138,6 +139,10 @@ class Driver {
     std::string line = "tap " + b.binding();
     if (!b.argument().empty()) line += " " + script_word(b.argument());
     issue(line);
+    think();
+  }
+
+  void think() {
     issue("wait " + milliseconds(uniform(profile_.think_seconds.low, profile_.think_seconds.high)));
   }
 
