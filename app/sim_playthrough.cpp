@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/explorer.h"
 #include "app/script.h"
+#include "app/sim_tally.h"
 #include "app/stored_keys.h"
 #include "app/world.h"
 #include "core/keys.h"
@@ -42,29 +43,6 @@ std::optional<std::int64_t> number_after(std::string_view text, std::string_view
   const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (error != std::errc{} || at != text.data() + text.size()) return std::nullopt;
   return v;
-}
-
-// The kind of an ad in an "ad shown ..." or "ad hidden ..." line, after that word.
-std::string_view ad_kind(std::string_view rest) {
-  const std::string_view kind = rest.substr(0, rest.find(' '));
-  if (kind != "second") return kind;
-  return rest.find("Rewarded") != std::string_view::npos ? "second-rewarded"
-                                                         : "second-interstitial";
-}
-
-std::optional<SimCount> ad_count(std::string_view kind) {
-  if (kind == "banner") return SimCount::AdsBanner;
-  if (kind == "interstitial") return SimCount::AdsInterstitial;
-  if (kind == "rewarded") return SimCount::AdsRewarded;
-  if (kind == "rewarded-interstitial") return SimCount::AdsRewardedInterstitial;
-  if (kind == "app-open") return SimCount::AdsAppOpen;
-  if (kind == "second-interstitial") return SimCount::AdsSecondInterstitial;
-  if (kind == "second-rewarded") return SimCount::AdsSecondRewarded;
-  return std::nullopt;
-}
-
-bool pays_a_reward(std::string_view kind) {
-  return kind == "rewarded" || kind == "rewarded-interstitial" || kind == "second-rewarded";
 }
 
 struct Choice {
@@ -121,7 +99,7 @@ class Driver {
     const std::uint64_t frames_before = session_.frames_run();
     const Outcome outcome = execute(session_, *command);
     const bool same_process = session_.started() && &session_.process() == process_before;
-    kills_left_ =
+    const int kills =
         session_.started() ? (kills_so_far() - (same_process ? kills_before : 0)) / 100 : 0;
     // A tap that ran its frame but pressed nothing was refused, whether or not this build
     // fails such a tap: it changed nothing, as a frame does.
@@ -129,8 +107,10 @@ class Driver {
                                              session_.frames_run() == frames_before + 1);
     if (!outcome.ok && !refused) throw SimError(line + ": got " + outcome.got);
     if (setup_.keep_commands) out_.commands.push_back(refused ? "frames 1" : line);
-    if (!same_process) reward_on_screen_ = false;  // a new process shows no ad yet
-    observe(from);
+    step_lines_.assign(session_.lines().since(from).begin(), session_.lines().since(from).end());
+    tally_.command(step_lines_, kills, !same_process, session_.game_seconds());
+    for (const TraceLine& l : step_lines_)
+      if (l.kind == TraceKind::SceneLoad && l.text == "MainScene") mission_started();
     notice_death();
     sample_minutes();
   }
@@ -333,7 +313,7 @@ class Driver {
     if (!session_.started() || session_.has_quit() || death_seen_) return;
     if (HeroController* hero = active_hero(session_.engine()); hero != nullptr && hero->is_dead()) {
       ++out_.row[SimCount::Deaths];
-      death_pending_ = true;
+      tally_.hero_died();
       death_seen_ = true;
     }
   }
@@ -355,7 +335,6 @@ class Driver {
         std::max<std::int64_t>(out_.row[SimCount::MissionsReached], mission);
     triggers_.clear();
     mission_end_seen_ = false;
-    death_pending_ = false;
     death_seen_ = false;
     if (mission < 1 || mission > static_cast<int>(content_.missions.missions.size())) return;
     const MissionContent& m = content_.missions.missions[static_cast<std::size_t>(mission - 1)];
@@ -374,86 +353,16 @@ class Driver {
   // The game's own count of kills in this process: 100 a kill.
   int kills_so_far() { return session_.engine().statics<SharedValues>().enemy_kill; }
 
-  void observe(std::uint64_t from) {
-    step_lines_.assign(session_.lines().since(from).begin(), session_.lines().since(from).end());
-    for (std::size_t i = 0; i < step_lines_.size(); ++i) {
-      const TraceLine& line = step_lines_[i];
-      const std::string_view text = line.text;
-      switch (line.kind) {
-        case TraceKind::StoredWrite:
-          if (const auto v = number_after(text, "Score = ")) coins(*v, i);
-          break;
-        case TraceKind::Ad:
-          ad_line(text);
-          break;
-        case TraceKind::Analytics:
-          ++out_.row[SimCount::AnalyticsEvents];
-          break;
-        case TraceKind::SceneLoad:
-          if (text == "MainScene") mission_started();
-          break;
-        default:
-          break;
-      }
-    }
-  }
-
-  void coins(std::int64_t balance, std::size_t at) {
-    const std::int64_t delta = balance - balance_;
-    balance_ = balance;
-    SimRow& r = out_.row;
-    if (delta < 0) {
-      r[SimCount::CoinsSpent] += -delta;
-      if (!r.first_purchase_seconds)
-        r.first_purchase_seconds = static_cast<std::int64_t>(session_.game_seconds());
-      return;
-    }
-    earned_ += delta;
-    // The completion pays and then stores the mission as won, in the same frame.
-    const bool completion = at + 1 < step_lines_.size() &&
-                            step_lines_[at + 1].frame == step_lines_[at].frame &&
-                            step_lines_[at + 1].kind == TraceKind::StoredWrite &&
-                            step_lines_[at + 1].text.starts_with("Level");
-    if (reward_on_screen_) {
-      r[SimCount::CoinsRewards] += delta;
-    } else if (completion) {
-      r[SimCount::CoinsWins] += delta;
-    } else if (kills_left_ > 0 || !death_pending_) {
-      // Enemies still fall after the hero did: the failure pays only once they are counted.
-      kills_left_ = std::max(0, kills_left_ - 1);
-      r[SimCount::CoinsKills] += delta;
-    } else {
-      r[SimCount::CoinsFails] += delta;
-      death_pending_ = false;
-    }
-  }
-
-  void ad_line(std::string_view text) {
-    if (text.starts_with("shown ")) {
-      const std::string_view kind = ad_kind(text.substr(6));
-      if (const auto count = ad_count(kind)) {
-        ++out_.row[*count];
-        ++out_.row[kind.starts_with("second") ? SimCount::AdsSecond : SimCount::AdsPrimary];
-      }
-      if (pays_a_reward(kind)) reward_on_screen_ = true;
-    } else if (text.starts_with("hidden ")) {
-      if (pays_a_reward(ad_kind(text.substr(7))) && reward_on_screen_) {
-        reward_on_screen_ = false;
-        ++out_.row[SimCount::RewardedViews];
-      }
-    }
-  }
-
   void sample_minutes() {
     while (out_.row.coins_by_minute.size() < static_cast<std::size_t>(setup_.minutes) &&
            session_.game_seconds() >= 60.0 * (out_.row.coins_by_minute.size() + 1))
-      out_.row.coins_by_minute.push_back(earned_);
+      out_.row.coins_by_minute.push_back(tally_.earned());
   }
 
   void finish(double budget) {
     SimRow& r = out_.row;
     while (r.coins_by_minute.size() < static_cast<std::size_t>(budget / 60))
-      r.coins_by_minute.push_back(earned_);
+      r.coins_by_minute.push_back(tally_.earned());
     for (int m = 1; m <= keys::kMissionCount; ++m)
       if (store_.find(keys::level(m)) == 1) ++r[SimCount::MissionsWon];
     for (std::size_t i = 0; i < content_.robots.robots.size(); ++i)
@@ -480,15 +389,11 @@ class Driver {
   Session session_;
   std::mt19937 random_;
   SimPlaythrough out_;
+  SimTally tally_{out_.row};
   std::map<std::string, bool> filling_;
   std::vector<std::pair<std::string, std::string>> triggers_;  // command, object
   std::vector<TraceLine> step_lines_;
-  std::int64_t balance_ = 0;
-  std::int64_t earned_ = 0;
-  bool reward_on_screen_ = false;
-  bool death_pending_ = false;  // its failure pays next
   bool death_seen_ = false;
-  int kills_left_ = 0;  // kills of the running command not yet matched to their pay
   bool mission_end_seen_ = false;
   bool session_over_ = false;
 };
