@@ -1,6 +1,7 @@
 #include "app/sim_jobs.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,82 +73,135 @@ void SimProgress::update(std::size_t done) {
   if (done == total_) err_ << '\n';
 }
 
+namespace {
+
+// The forked jobs and the ends of their pipes. Jobs still running when it goes, after a failure,
+// are ended and reaped: no job outlives the run.
+class Jobs {
+ public:
+  struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;  // a line not yet complete
+  };
+
+  Jobs() = default;
+  Jobs(const Jobs&) = delete;
+  Jobs& operator=(const Jobs&) = delete;
+  ~Jobs() {
+    for (Child& c : children_) {
+      if (c.fd >= 0) ::close(c.fd);
+      if (c.pid > 0) {
+        ::kill(c.pid, SIGKILL);
+        reap(c);
+      }
+    }
+  }
+
+  void start(const std::vector<SimWork>& work, int jobs,
+             const std::function<SimRow(const SimWork&)>& play) {
+    for (int j = 0; j < jobs; ++j) {
+      int fds[2];
+      if (::pipe(fds) != 0)
+        throw SimFailure(std::string("cannot make a pipe: ") + std::strerror(errno));
+      const pid_t pid = ::fork();
+      if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw SimFailure(std::string("cannot start a job: ") + std::strerror(errno));
+      }
+      if (pid == 0) {
+        ::close(fds[0]);
+        for (const Child& c : children_) ::close(c.fd);
+        run_child(fds[1], work, static_cast<std::size_t>(j), static_cast<std::size_t>(jobs), play);
+      }
+      ::close(fds[1]);
+      children_.push_back({pid, fds[0], {}});
+    }
+  }
+
+  std::vector<Child>& children() { return children_; }
+
+  // Waits for every job; true when each ended well.
+  bool finish() {
+    bool well = true;
+    for (Child& c : children_) well = reap(c) && well;
+    return well;
+  }
+
+ private:
+  static bool reap(Child& c) {
+    int status = 0;
+    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    c.pid = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::vector<Child> children_;
+};
+
+// Reads what a job sent; false once its pipe has closed.
+bool read_job(Jobs::Child& c, std::vector<SimRow>& rows, std::string& error,
+              SimProgress& progress) {
+  char buffer[65536];
+  ssize_t n = 0;
+  do {
+    n = ::read(c.fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    ::close(c.fd);
+    c.fd = -1;
+    return false;
+  }
+  c.pending.append(buffer, static_cast<std::size_t>(n));
+  for (std::size_t end; (end = c.pending.find('\n')) != std::string::npos;) {
+    const std::string line = c.pending.substr(0, end);
+    c.pending.erase(0, end + 1);
+    if (line.starts_with("E")) {
+      if (error.empty()) error = line.substr(std::min<std::size_t>(2, line.size()));
+      continue;
+    }
+    std::string why;
+    std::optional<SimRow> row = parse_sim_row(line.substr(1), why);
+    if (!row) throw SimFailure("a job sent a row that does not read back: " + why);
+    rows.push_back(std::move(*row));
+    progress.update(rows.size());
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<SimRow> run_jobs(const std::vector<SimWork>& work, int jobs,
                              const std::function<SimRow(const SimWork&)>& play,
                              SimProgress& progress) {
   jobs = std::max(1, std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(work.size(), 1))));
+  // Nothing buffered here may be written twice, by a job as well.
   std::cout.flush();
   std::cerr.flush();
-  struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    std::string pending;
-  };
-  std::vector<Child> children;
-  for (int j = 0; j < jobs; ++j) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-      throw SimFailure(std::string("cannot make a pipe: ") + std::strerror(errno));
-    const pid_t pid = ::fork();
-    if (pid < 0) throw SimFailure(std::string("cannot start a job: ") + std::strerror(errno));
-    if (pid == 0) {
-      ::close(fds[0]);
-      for (const Child& c : children) ::close(c.fd);
-      run_child(fds[1], work, static_cast<std::size_t>(j), static_cast<std::size_t>(jobs), play);
-    }
-    ::close(fds[1]);
-    children.push_back({pid, fds[0], {}});
-  }
+  Jobs set;
+  set.start(work, jobs, play);
   std::vector<SimRow> rows;
   std::string error;
-  std::size_t open = children.size();
-  while (open > 0) {
+  for (std::size_t open = set.children().size(); open > 0 && error.empty();) {
     std::vector<pollfd> polls;
-    for (const Child& c : children)
+    for (const Jobs::Child& c : set.children())
       if (c.fd >= 0) polls.push_back({c.fd, POLLIN, 0});
     if (::poll(polls.data(), polls.size(), -1) < 0) {
       if (errno == EINTR) continue;
       throw SimFailure(std::string("poll: ") + std::strerror(errno));
     }
-    for (Child& c : children) {
+    for (Jobs::Child& c : set.children()) {
       if (c.fd < 0) continue;
       const auto it =
           std::find_if(polls.begin(), polls.end(), [&](const pollfd& p) { return p.fd == c.fd; });
-      if (it == polls.end() || it->revents == 0) continue;
-      char buffer[65536];
-      const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ::close(c.fd);
-        c.fd = -1;
-        --open;
-        continue;
-      }
-      c.pending.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t end; (end = c.pending.find('\n')) != std::string::npos;) {
-        const std::string line = c.pending.substr(0, end);
-        c.pending.erase(0, end + 1);
-        if (line.starts_with("E")) {
-          if (error.empty()) error = line.substr(2);
-          continue;
-        }
-        std::string why;
-        std::optional<SimRow> row = parse_sim_row(line.substr(1), why);
-        if (!row) throw SimFailure("a job sent a row that does not read back: " + why);
-        rows.push_back(std::move(*row));
-        progress.update(rows.size());
-      }
+      if (it != polls.end() && it->revents != 0 && !read_job(c, rows, error, progress)) --open;
     }
   }
-  bool failed = false;
-  for (const Child& c : children) {
-    int status = 0;
-    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-  }
+  // A failed playthrough stops the run: the other jobs end with the set.
   if (!error.empty()) throw SimFailure("playthrough of " + error);
-  if (failed || rows.size() != work.size())
+  if (!set.finish() || rows.size() != work.size())
     throw SimFailure("a job ended before its playthroughs were done");
   return rows;
 }
