@@ -1,9 +1,12 @@
 // Simulated players: runs repeat byte for byte whatever the jobs, shards join into one run, and
 // a playthrough written out as a script replays to the state it reached.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,6 +110,34 @@ TEST_F(Simulate, AReplayedRowReachesTheSameEndState) {
   std::ostringstream script, err;
   EXPECT_EQ(replay_simulation(out_dir, 7, script, err), 2);
   EXPECT_NE(err.str().find("row 7 is not in"), std::string::npos) << err.str();
+}
+
+// The subcommand's own refusals, through the binary: status 2 and the reason.
+TEST_F(Simulate, TheCommandLineRefusesWhatItCannotRun) {
+  const char* bin = std::getenv("GEARBOTS_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "GEARBOTS_BIN is not set";
+  const std::string out = (dir / "cli").string();
+  struct Case {
+    std::string arguments, says;
+  };
+  const Case cases[] = {
+      {"simulate --players 2", "gearbots: simulate needs --out DIR"},
+      {"simulate --shard 5/4 --out " + out, "--shard must be K/N with 1 <= K <= N, not '5/4'"},
+      {"simulate --players 0 --out " + out, "--players must be from 1 to"},
+      {"simulate --minutes 0 --out " + out, "--minutes must be above 0"},
+      {"simulate replay " + out + " 1", out + "/simulation.json: cannot be read"},
+      {"simulate merge --out " + out, "DIR is required"},
+  };
+  for (const Case& c : cases) {
+    FILE* pipe = popen(("'" + std::string(bin) + "' " + c.arguments + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.arguments << ": " << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << c.arguments << ": " << output;
+  }
 }
 
 }  // namespace
