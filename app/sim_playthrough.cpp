@@ -79,9 +79,10 @@ class Driver {
 
  private:
   // --- Chance ---
-  double uniform(double low, double high) {
-    return low + (high - low) * std::uniform_real_distribution<double>(0, 1)(random_);
-  }
+  // From 0 up to 1. The engine's numbers are the same everywhere, the standard distributions
+  // need not be: a player must play the same on every machine of a cluster.
+  double unit() { return static_cast<double>(random_()) / 4294967296.0; }
+  double uniform(double low, double high) { return low + (high - low) * unit(); }
   bool chance(double rate) { return uniform(0, 1) < rate; }
 
   // --- Commands ---
@@ -284,7 +285,7 @@ class Driver {
              number_after(b->argument(), "").value_or(0);
     });
     if (chance(profile_.newest_mission_rate)) return *open.back();
-    return *open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)];
+    return *open[random_() % open.size()];
   }
 
   // The fight as far as the game is concerned: the hero walks into what the level holds, kills
@@ -300,10 +301,7 @@ class Driver {
     if (!playing() || living_enemies().empty()) return;
     issue("kill 1");
     // Mostly small hits, now and then a heavy one: a weak player dies of those.
-    const long long damage = profile_.damage_per_kill <= 0
-                                 ? 0
-                                 : std::llround(std::exponential_distribution<double>(
-                                       1 / profile_.damage_per_kill)(random_));
+    const long long damage = std::llround(-profile_.damage_per_kill * std::log1p(-unit()));
     if (damage <= 0 || !playing() || living_hero() == nullptr) return;
     issue("damage hero " + std::to_string(damage));
   }
