@@ -28,11 +28,7 @@ std::uint32_t draw(std::mt19937& random, std::uint32_t below) {
 // --- Steps ---
 
 std::optional<std::string> tap_step(Session& s, std::mt19937& random) {
-  // What a finger could tap now: shown, image on, interactable, and no full-screen ad over it.
-  if (s.engine().input().screen_cover()) return std::nullopt;
-  std::vector<const Button*> tappable;
-  for (const Button* b : s.engine().find_components<Button>())
-    if (b->takes_press() && b->can_run()) tappable.push_back(b);
+  const std::vector<const Button*> tappable = tappable_controls(s);
   if (tappable.empty()) return std::nullopt;
   const Button& b = *tappable[draw(random, static_cast<std::uint32_t>(tappable.size()))];
   std::string line = "tap " + b.binding();
@@ -323,6 +319,13 @@ bool script_fails(const GameContent& content, const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<const Button*> tappable_controls(Session& session) {
+  std::vector<const Button*> tappable;
+  for (const Button* b : session.engine().find_components<Button>())
+    if (b->takes_press() && b->can_run()) tappable.push_back(b);
+  return tappable;
+}
 
 std::span<const StepKind> step_kinds() {
   return kStepKinds;

@@ -35,6 +35,11 @@ struct StepKind {
 };
 std::span<const StepKind> step_kinds();
 
+class Button;
+
+// What a finger could tap now: controls that are bound to an operation and take a press.
+std::vector<const Button*> tappable_controls(Session& session);
+
 struct ExploreFailure {
   std::string invariant;
   std::string message;

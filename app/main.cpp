@@ -15,6 +15,7 @@
 #include "app/explorer.h"
 #include "app/runner.h"
 #include "app/scene_tree.h"
+#include "app/simulator.h"
 #include "app/view_app.h"
 
 namespace {
@@ -29,6 +30,13 @@ struct Arguments {
   gb::ExploreOptions explore;
   std::filesystem::path explore_out = "explore-failure.play";
   gb::ViewOptions view;
+  gb::SimulateOptions simulate;
+  std::string shard;
+  std::vector<std::filesystem::path> merge_dirs;
+  std::filesystem::path replay_dir;
+  int replay_row = 0;
+  CLI::App* sim_merge = nullptr;
+  CLI::App* sim_replay = nullptr;
 };
 
 void add_run(CLI::App& app, Arguments& a) {
@@ -103,6 +111,48 @@ void add_view(CLI::App& app, Arguments& a) {
   view->add_option("SCRIPT", a.view.script, "A script to play visibly first (*.play)");
 }
 
+void add_simulate(CLI::App& app, Arguments& a) {
+  CLI::App* sim = app.add_subcommand(
+      "simulate", "Play many simulated players and report what they did (CSV and HTML)");
+  gb::SimulateOptions& o = a.simulate;
+  sim->add_option("--players", o.players, "Playthroughs per cell (default 10)");
+  sim->add_option("--minutes", o.minutes, "Game time of each playthrough (default 30)");
+  sim->add_option("--seed", o.seed, "Seed of the players' choices (default 0)");
+  sim->add_option("--profile", o.profiles,
+                  "Behaviour profile, repeatable (default: the shipped ones, in turn)")
+      ->type_name("FILE");
+  sim->add_option("--grid", o.grid, "Parameters and values to run as every combination")
+      ->type_name("FILE");
+  sim->add_option("--jobs", o.jobs, "Local processes (default: every core)")
+      ->check(CLI::Range(1, 4096));
+  sim->add_option("--shard", a.shard, "Run only slice K of N (e.g. 2/4)")->type_name("K/N");
+  sim->add_option("--out", o.out, "Output folder")->type_name("DIR");
+  a.sim_merge = sim->add_subcommand("merge", "Join the shards' folders into one run's output");
+  a.sim_merge->add_option("DIR", a.merge_dirs, "Output folders of the shards")->required();
+  a.sim_merge->add_option("--out", o.out, "Output folder")->type_name("DIR")->required();
+  a.sim_replay = sim->add_subcommand("replay", "Write one playthrough as a scenario script");
+  a.sim_replay->add_option("DIR", a.replay_dir, "Output folder of a run")->required();
+  a.sim_replay->add_option("ROW", a.replay_row, "Row of playthroughs.csv, 1 for the first")
+      ->required();
+}
+
+int simulate(Arguments& a, std::ostream& out) {
+  if (a.sim_merge->parsed())
+    return gb::merge_simulations(a.merge_dirs, a.simulate.out, out, std::cerr);
+  if (a.sim_replay->parsed())
+    return gb::replay_simulation(a.replay_dir, a.replay_row, out, std::cerr);
+  if (a.simulate.out.empty()) {
+    std::cerr << "gearbots: simulate needs --out DIR\n";
+    return kUsageError;
+  }
+  if (!a.shard.empty() && !gb::parse_shard(a.shard, a.simulate.shard, a.simulate.shards)) {
+    std::cerr << "gearbots: --shard must be K/N with 1 <= K <= N, not '" << a.shard << "'\n";
+    return kUsageError;
+  }
+  a.simulate.progress = isatty(STDERR_FILENO) != 0;
+  return gb::run_simulate(a.simulate, out, std::cerr);
+}
+
 int run_subcommand(const CLI::App& app, Arguments& a, std::ostream& out) {
   if (app.got_subcommand("run")) return gb::run_files(a.scripts, a.run, out, std::cerr);
   if (app.got_subcommand("play")) {
@@ -110,6 +160,7 @@ int run_subcommand(const CLI::App& app, Arguments& a, std::ostream& out) {
     return gb::play_standard_input(out, std::cerr, a.play);
   }
   if (app.got_subcommand("view")) return gb::run_view(a.view, out, std::cerr);
+  if (app.got_subcommand("simulate")) return simulate(a, out);
   if (app.got_subcommand("explore")) {
     if (isatty(STDOUT_FILENO)) a.explore.progress = &out;
     return gb::run_explore(a.explore, a.explore_out, out, std::cerr);
@@ -122,16 +173,17 @@ int parse_and_run(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view first = argv[1];
     if (first != "run" && first != "play" && first != "scene" && first != "explore" &&
-        first != "view") {
+        first != "view" && first != "simulate") {
       std::cerr << "gearbots: '" << first
-                << "' is not a subcommand; the subcommands are run, play, scene, explore and view "
+                << "' is not a subcommand; the subcommands are run, play, scene, explore, view and "
+                   "simulate "
                    "(gearbots --help)\n";
       return kUsageError;
     }
   }
   CLI::App app{
-      "gearbots: the game, headless - scenario runner, console, scene inspector, explorer and "
-      "browser view"};
+      "gearbots: the game, headless - scenario runner, console, scene inspector, explorer, "
+      "browser view and simulator"};
   app.require_subcommand(1, 1);
   Arguments a;
   add_run(app, a);
@@ -139,6 +191,7 @@ int parse_and_run(int argc, char** argv) {
   add_scene(app, a);
   add_explore(app, a);
   add_view(app, a);
+  add_simulate(app, a);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

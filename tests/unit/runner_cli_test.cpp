@@ -334,12 +334,12 @@ TEST_F(RunnerCli, OutputPathsAreRefusedByNameBeforeAnythingRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
 
-TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheFive) {
+TEST_F(RunnerCli, AnUnknownSubcommandIsNamedWithTheOthers) {
   const Result r = gearbots("rn tests/scenarios/runner/syntax.play");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene, explore and "
-            "view (gearbots --help)\n");
+            "gearbots: 'rn' is not a subcommand; the subcommands are run, play, scene, explore, "
+            "view and simulate (gearbots --help)\n");
 }
 
 TEST_F(RunnerCli, PlayAndScene) {
