@@ -36,15 +36,6 @@ std::string milliseconds(double seconds) {
   return std::to_string(std::max<long long>(1, std::llround(seconds * 1000))) + "ms";
 }
 
-std::optional<std::int64_t> number_after(std::string_view text, std::string_view prefix) {
-  if (!text.starts_with(prefix)) return std::nullopt;
-  text.remove_prefix(prefix.size());
-  std::int64_t v = 0;
-  const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error != std::errc{} || at != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 struct Choice {
   enum class Kind { Wait, Fight, Tap } kind = Kind::Wait;
   const Button* button = nullptr;

@@ -7,8 +7,6 @@
 
 namespace gb {
 
-namespace {
-
 std::optional<std::int64_t> number_after(std::string_view text, std::string_view prefix) {
   if (!text.starts_with(prefix)) return std::nullopt;
   text.remove_prefix(prefix.size());
@@ -17,6 +15,8 @@ std::optional<std::int64_t> number_after(std::string_view text, std::string_view
   if (error != std::errc{} || at != text.data() + text.size()) return std::nullopt;
   return v;
 }
+
+namespace {
 
 // The kind of an ad in an "ad shown ..." or "ad hidden ..." line, after that word.
 std::string_view ad_kind(std::string_view rest) {

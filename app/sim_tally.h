@@ -2,7 +2,9 @@
 // Counting what a playthrough's commands made the game do, from their trace lines: coins by
 // source, ads by kind and network, rewarded views, analytics events.
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "app/sim_row.h"
 #include "platform/log.h"
@@ -35,5 +37,8 @@ class SimTally {
   bool reward_on_screen_ = false;
   bool death_pending_ = false;
 };
+
+// The whole number that is all of `text` after `prefix`; nullopt when there is none.
+std::optional<std::int64_t> number_after(std::string_view text, std::string_view prefix);
 
 }  // namespace gb
