@@ -346,6 +346,7 @@ Error check_remote_key(const Args& args) {
 // --- The tables ---
 
 #define AD_SLOT_KINDS "interstitial|rewarded|rewarded-interstitial|app-open"
+#define AD_SLOT_STATES "none|loading|loaded|failed|on-screen"
 
 const std::vector<Form> kCommands = {
     // Time.
@@ -451,6 +452,9 @@ const std::vector<Form> kExpectations = {
      .patterns = {"KIND:interstitial|rewarded|rewarded-interstitial|app-open|second-interstitial|"
                   "second-rewarded"}},
     {.keywords = "no-ad-on-screen", .patterns = {""}},
+    {.keywords = "ad-slot",
+     .patterns = {"KIND:" AD_SLOT_KINDS " K:1|2|3 STATE:" AD_SLOT_STATES,
+                  "KIND:second-interstitial|second-rewarded STATE:" AD_SLOT_STATES}},
     {.keywords = "consent",
      .patterns = {"STATUS:unknown|not-required|required|obtained|denied", "ads ANSWER:yes|no"}},
     {.keywords = "initialized", .patterns = {"NETWORK:primary|second"}},
