@@ -343,6 +343,16 @@ Error check_remote_key(const Args& args) {
          nearest_word(key->text, kKeys) + "? remote raw sends any key)";
 }
 
+// `expect ad-slot KIND [K] STATE`: the primary network's kinds have three slots, the second
+// network's placements one each.
+Error check_slot_number(const Args& args) {
+  const std::string& kind = args.at("KIND").text;
+  const bool numbered = !kind.starts_with("second-");
+  if (numbered && !args.has("K")) return kind + " needs its slot number: 1, 2 or 3";
+  if (!numbered && args.has("K")) return kind + " is one slot: it takes no number";
+  return std::nullopt;
+}
+
 // --- The tables ---
 
 #define AD_SLOT_KINDS "interstitial|rewarded|rewarded-interstitial|app-open"
@@ -453,8 +463,9 @@ const std::vector<Form> kExpectations = {
                   "second-rewarded"}},
     {.keywords = "no-ad-on-screen", .patterns = {""}},
     {.keywords = "ad-slot",
-     .patterns = {"KIND:" AD_SLOT_KINDS " K:1|2|3 STATE:" AD_SLOT_STATES,
-                  "KIND:second-interstitial|second-rewarded STATE:" AD_SLOT_STATES}},
+     .patterns = {"KIND:" AD_SLOT_KINDS "|second-interstitial|second-rewarded [K:1|2|3] "
+                  "STATE:" AD_SLOT_STATES},
+     .check = check_slot_number},
     {.keywords = "consent",
      .patterns = {"STATUS:unknown|not-required|required|obtained|denied", "ads ANSWER:yes|no"}},
     {.keywords = "initialized", .patterns = {"NETWORK:primary|second"}},
