@@ -107,6 +107,16 @@ std::vector<std::string> banner_checks(Session& s) {
   return out;
 }
 
+std::vector<std::string> ad_slot_checks(Session& s, const std::vector<SlotState>& before) {
+  std::vector<std::string> out;
+  const std::vector<SlotState> now = slot_states(s);
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (i >= before.size() || now[i] != before[i])
+      out.push_back("expect ad-slot " + ad_slots()[i].name() + " " +
+                    std::string(slot_state_name(now[i])));
+  return out;
+}
+
 namespace {
 
 Check ad_on_screen(Session& s, const Args& a) {
@@ -117,6 +127,14 @@ Check ad_on_screen(Session& s, const Args& a) {
 Check no_ad_on_screen(Session& s, const Args&) {
   const std::string kind = ad_on_screen_kind(s);
   return {kind.empty(), kind + " on screen"};
+}
+
+Check ad_slot(Session& s, const Args& a) {
+  const int number = a.has("K") ? word(a, "K").front() - '0' : 0;  // K is one of 1, 2, 3
+  const AdSlot slot{word(a, "KIND"), number};
+  const SlotState state = slot_state(s.process(), s.content().ads, slot);
+  return {slot_state_name(state) == word(a, "STATE"),
+          slot.name() + " " + std::string(slot_state_name(state))};
 }
 
 Check notice(Session& s, const Args& a) {
@@ -160,6 +178,7 @@ const std::unordered_map<std::string_view, Evaluator> kAdEvaluators = {
     {"banner", banner},
     {"ad-on-screen", ad_on_screen},
     {"no-ad-on-screen", no_ad_on_screen},
+    {"ad-slot", ad_slot},
     {"notice", notice},
 };
 

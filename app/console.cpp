@@ -60,7 +60,7 @@ bool run_console_command(const SplitLine& split, Session& session, std::ostream&
   } else if (w[0].text == "controls") {
     print_controls(session.engine(), out);
   } else {
-    print_values(session.process(), out);
+    print_values(session, out);
   }
   return true;
 }

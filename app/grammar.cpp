@@ -343,9 +343,20 @@ Error check_remote_key(const Args& args) {
          nearest_word(key->text, kKeys) + "? remote raw sends any key)";
 }
 
+// `expect ad-slot KIND [K] STATE`: the primary network's kinds have three slots, the second
+// network's placements one each.
+Error check_slot_number(const Args& args) {
+  const std::string& kind = args.at("KIND").text;
+  const bool numbered = !kind.starts_with("second-");
+  if (numbered && !args.has("K")) return kind + " needs its slot number: 1, 2 or 3";
+  if (!numbered && args.has("K")) return kind + " is one slot: it takes no number";
+  return std::nullopt;
+}
+
 // --- The tables ---
 
 #define AD_SLOT_KINDS "interstitial|rewarded|rewarded-interstitial|app-open"
+#define AD_SLOT_STATES "none|loading|loaded|failed|on-screen"
 
 const std::vector<Form> kCommands = {
     // Time.
@@ -451,6 +462,10 @@ const std::vector<Form> kExpectations = {
      .patterns = {"KIND:interstitial|rewarded|rewarded-interstitial|app-open|second-interstitial|"
                   "second-rewarded"}},
     {.keywords = "no-ad-on-screen", .patterns = {""}},
+    {.keywords = "ad-slot",
+     .patterns = {"KIND:" AD_SLOT_KINDS "|second-interstitial|second-rewarded [K:1|2|3] "
+                  "STATE:" AD_SLOT_STATES},
+     .check = check_slot_number},
     {.keywords = "consent",
      .patterns = {"STATUS:unknown|not-required|required|obtained|denied", "ads ANSWER:yes|no"}},
     {.keywords = "initialized", .patterns = {"NETWORK:primary|second"}},

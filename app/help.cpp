@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "app/ad_slots.h"
 #include "app/grammar.h"
 #include "app/values.h"
 #include "app/words.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr std::string_view kConsoleOnly[] = {
     "help [COMMAND]   the commands, or the usage of one",
     "controls         what a finger could tap now, as tap commands",
-    "values           every inspectable value now",
+    "values           every inspectable value and ad slot state now",
     "quit             ends the console (so does the end of input)",
 };
 
@@ -101,7 +102,8 @@ void print_controls(Engine& engine, std::ostream& out) {
   if (!any) out << "no control takes a press now\n";
 }
 
-void print_values(GameProcess& process, std::ostream& out) {
+void print_values(Session& session, std::ostream& out) {
+  GameProcess& process = session.process();
   Engine& engine = process.engine();
   // Without a hero every hero value has the same news: it is said once.
   const bool no_hero = active_hero(engine) == nullptr;
@@ -121,6 +123,9 @@ void print_values(GameProcess& process, std::ostream& out) {
   out << "initialized primary = " << (process.ad_sdk().initialized() ? "true" : "false") << '\n';
   out << "initialized second = " << (process.second_ad_sdk().initialized() ? "true" : "false")
       << '\n';
+  const std::vector<SlotState> states = slot_states(session);
+  for (std::size_t i = 0; i < states.size(); ++i)
+    out << "ad-slot " << ad_slots()[i].name() << " = " << slot_state_name(states[i]) << '\n';
 }
 
 }  // namespace gb

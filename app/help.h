@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/game_process.h"
+#include "app/session.h"
 
 namespace gb {
 
@@ -18,7 +18,8 @@ bool print_usage(std::string_view topic, std::ostream& out);
 void print_operations(Engine& engine, std::ostream& out);
 // One `tap` command for every control that takes a press now, with the control's path.
 void print_controls(Engine& engine, std::ostream& out);
-// Every inspectable value of this build as `NAME = VALUE`, or why it cannot be read now.
-void print_values(GameProcess& process, std::ostream& out);
+// Every inspectable value of this build as `NAME = VALUE`, or why it cannot be read now, then
+// the services' state and each full-screen ad slot's, in the words of their checks.
+void print_values(Session& session, std::ostream& out);
 
 }  // namespace gb

@@ -47,6 +47,10 @@ void Recorder::settle(std::uint64_t count) {
   frames(count);
 }
 
+void Recorder::note_slots(Session& session) {
+  start_slots_ = slot_states(session);
+}
+
 void Recorder::end_state(Session& session) {
   out_ << "# The state the session reached.\n";
   if (session.started()) {
@@ -62,6 +66,7 @@ void Recorder::end_state(Session& session) {
       out_ << "expect no-ad-on-screen\n";
     else if (ad.find(' ') == std::string::npos)  // a placement of no slot has no check
       out_ << "expect ad-on-screen " << ad << '\n';
+    for (const std::string& check : ad_slot_checks(session, start_slots_)) out_ << check << '\n';
   }
   for (const std::string& key : progress_keys(content_))
     if (std::optional<std::int32_t> v = session.store().find(key))

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "app/ad_slots.h"
 #include "app/commands.h"
 #include "app/session.h"
 #include "content/game_content.h"
@@ -25,8 +27,12 @@ class Recorder {
   void command(const Command& c, const Outcome& o, std::uint64_t frames_ran);
   // Frames the front-end ran after a command so that its effect shows.
   void settle(std::uint64_t frames);
-  // The checks of the state the session reached; written once, when the session ends.
+  // The checks of the state the session reached; written once, when the session ends. Of the
+  // full-screen ad slots, only those whose state changed since the recording started.
   void end_state(Session& session);
+  // Notes the ad slots' states as they are when the recording starts on a session that runs
+  // already; until then every slot counts as none, as in a process not yet started.
+  void note_slots(Session& session);
 
  private:
   void line(const std::string& text);
@@ -34,6 +40,7 @@ class Recorder {
 
   std::ostream& out_;
   const GameContent& content_;
+  std::vector<SlotState> start_slots_ = std::vector<SlotState>(ad_slots().size(), SlotState::None);
 };
 
 }  // namespace gb

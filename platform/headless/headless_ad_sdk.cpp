@@ -135,13 +135,13 @@ class HeadlessAdSdk::Banner : public BannerView {
 class HeadlessAdSdk::FullScreen {
  public:
   FullScreen(HeadlessAdSdk& sdk, AdKind kind, std::string unit, FullScreenAd& face)
-      : sdk_(sdk),
-        sdk_alive_(sdk.alive_token()),
-        kind_(kind),
-        unit_(std::move(unit)),
-        face_(face) {}
+      : sdk_(sdk), sdk_alive_(sdk.alive_token()), kind_(kind), unit_(std::move(unit)), face_(face) {
+    sdk_.full_screens_.push_back(this);
+  }
   virtual ~FullScreen() {
-    if (!sdk_alive_.expired() && sdk_.on_screen_ == this) sdk_.on_screen_ = nullptr;
+    if (sdk_alive_.expired()) return;
+    if (sdk_.on_screen_ == this) sdk_.on_screen_ = nullptr;
+    std::erase(sdk_.full_screens_, this);
   }
 
   bool showable() const { return !shown_ && !destroyed_; }
@@ -288,7 +288,11 @@ void HeadlessAdSdk::load(AdKind kind, const std::string& unit, const AdRequest& 
   const std::string name = std::string(ad_kind_name(kind)) + " " + unit;
   trace("request " + name);
   const UnitAnswer answer = network_.answer_for(unit);
+  ++unit_loads_[{kind, unit}].unanswered;
   post(answer.latency, [this, kind, unit, name, answer, done = std::move(done)] {
+    UnitLoads& loads = unit_loads_[{kind, unit}];
+    --loads.unanswered;
+    loads.last_failed = answer.answer != FillAnswer::Fill;
     if (answer.answer != FillAnswer::Fill) {
       const AdError error = error_of(answer);
       trace("failed " + name + ": " + error.str());
@@ -346,6 +350,28 @@ std::optional<AdKind> HeadlessAdSdk::on_screen() const {
 
 const std::string* HeadlessAdSdk::on_screen_unit() const {
   return on_screen_ ? &on_screen_->unit() : nullptr;
+}
+
+const HeadlessAdSdk::UnitLoads* HeadlessAdSdk::loads_of(AdKind kind,
+                                                        const std::string& unit) const {
+  const auto found = unit_loads_.find({kind, unit});
+  return found == unit_loads_.end() ? nullptr : &found->second;
+}
+
+bool HeadlessAdSdk::loading(AdKind kind, const std::string& unit) const {
+  const UnitLoads* loads = loads_of(kind, unit);
+  return loads != nullptr && loads->unanswered > 0;
+}
+
+bool HeadlessAdSdk::last_load_failed(AdKind kind, const std::string& unit) const {
+  const UnitLoads* loads = loads_of(kind, unit);
+  return loads != nullptr && loads->last_failed;
+}
+
+bool HeadlessAdSdk::holds_ready(AdKind kind, const std::string& unit) const {
+  return std::ranges::any_of(full_screens_, [&](const FullScreen* ad) {
+    return ad->kind() == kind && ad->unit() == unit && ad->showable();
+  });
 }
 
 HeadlessAdSdk::Banner* HeadlessAdSdk::shown_banner() const {

@@ -2,8 +2,10 @@
 // The primary ad network of a headless run: loads answer after the unit's latency as the
 // simulated network says, a shown ad raises its events on the frame loop, and everything the
 // game asked for is written to the trace ("ad request interstitial UNIT").
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless_services.h"
@@ -55,6 +57,12 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   // The full-screen ad on screen, if any.
   std::optional<AdKind> on_screen() const;
   const std::string* on_screen_unit() const;
+  // What the network holds for one unit of a full-screen kind, as the slot checks read it:
+  // a load of it has not been answered yet; the newest answer was a failure; an ad of it
+  // that the game still holds can show.
+  bool loading(AdKind kind, const std::string& unit) const;
+  bool last_load_failed(AdKind kind, const std::string& unit) const;
+  bool holds_ready(AdKind kind, const std::string& unit) const;
   // Events of the ad on screen, or of the shown banner when none is (the small one first);
   // false when nothing is on screen to take them.
   bool impression();
@@ -77,6 +85,13 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   void load(AdKind kind, const std::string& unit, const AdRequest& request, LoadCallback<Ad> done);
   void trace(const std::string& text) { HeadlessService::trace(TraceKind::Ad, text); }
   Banner* shown_banner() const;
+  // The loads of one unit of a full-screen kind.
+  struct UnitLoads {
+    std::uint64_t unanswered = 0;
+    bool last_failed = false;
+  };
+  using UnitKey = std::pair<AdKind, std::string>;
+  const UnitLoads* loads_of(AdKind kind, const std::string& unit) const;
   // Raises an event of the full-screen ad on screen, else of the shown banner, on the next
   // frame; false when neither is there.
   bool raise_on_screen(std::function<void(AdEvents&)> event);
@@ -89,6 +104,8 @@ class HeadlessAdSdk : public AdSdk, public HeadlessService {
   // Views the game let go of without destroying them: they stay where they were.
   std::vector<BannerState> orphans_;
   FullScreen* on_screen_ = nullptr;
+  std::vector<FullScreen*> full_screens_;  // every full-screen ad that still lives
+  std::map<UnitKey, UnitLoads> unit_loads_;
   std::vector<std::pair<std::string, AdRequest>> requests_;
 };
 

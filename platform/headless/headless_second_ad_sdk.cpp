@@ -22,7 +22,11 @@ void HeadlessSecondAdSdk::load(const std::string& placement,
                                ListenerLookup<SecondAdsLoadListener> listener) {
   trace(TraceKind::Ad, "request second " + placement);
   const UnitAnswer answer = network_.answer_for(placement);
+  ++loads_[placement].unanswered;
   post(answer.latency, [this, placement, answer, listener = std::move(listener)] {
+    PlacementLoads& loads = loads_[placement];
+    --loads.unanswered;
+    loads.last_failed = answer.answer != FillAnswer::Fill;
     SecondAdsLoadListener* l = listener ? listener() : nullptr;
     if (answer.answer == FillAnswer::Fill) {
       loaded_.insert(placement);
@@ -35,6 +39,16 @@ void HeadlessSecondAdSdk::load(const std::string& placement,
     trace(TraceKind::Ad, "failed second " + placement + ": " + message);
     if (l) l->OnAdFailedToLoad(placement, no_fill ? "NO_FILL" : "INTERNAL_ERROR", message);
   });
+}
+
+bool HeadlessSecondAdSdk::loading(const std::string& placement) const {
+  const auto found = loads_.find(placement);
+  return found != loads_.end() && found->second.unanswered > 0;
+}
+
+bool HeadlessSecondAdSdk::last_load_failed(const std::string& placement) const {
+  const auto found = loads_.find(placement);
+  return found != loads_.end() && found->second.last_failed;
 }
 
 void HeadlessSecondAdSdk::show(const std::string& placement,

@@ -139,6 +139,47 @@ TEST(RunnerPlay, ARecordingReplaysFailedWaitsAndChecksItsEndState) {
   EXPECT_NE(changed_out.str().find("FAIL changed.play:"), std::string::npos) << changed_out.str();
 }
 
+// A recording checks the full-screen slots whose state changed from none, the state of every
+// slot before the game starts: here the interstitial's failover to its third unit, on screen.
+// It replays to a pass, and fails on a slot that the changed network leaves otherwise.
+TEST(RunnerPlay, ARecordingChecksTheAdSlotsThatChanged) {
+  MemoryStore store;
+  std::istringstream in(
+      "ads interstitial 1 nofill\n"
+      "ads interstitial 2 error Timeout\n"
+      "ads auto off\n"
+      "wait 2\n"
+      "load AdTest\n"
+      "tap DemoScript.ShowInterstitialAd\n");
+  std::ostringstream out, record;
+  play_session(in, out, store, content(), {}, &record);
+  const std::string r = record.str();
+  EXPECT_NE(r.find("expect ad-on-screen interstitial\n"
+                   "expect ad-slot interstitial 1 failed\n"
+                   "expect ad-slot interstitial 2 failed\n"
+                   "expect ad-slot interstitial 3 on-screen\n"
+                   "expect ad-slot rewarded 1 loaded\n"
+                   "expect ad-slot rewarded-interstitial 1 loaded\n"
+                   "expect ad-slot app-open 1 loaded\n"
+                   "expect ad-slot second-interstitial loaded\n"
+                   "expect ad-slot second-rewarded loaded\n"),
+            std::string::npos)
+      << r;
+  EXPECT_EQ(r.find("expect ad-slot rewarded 2"), std::string::npos) << r;  // none, as at the start
+
+  std::ostringstream run_out, run_err;
+  EXPECT_EQ(run_scripts({{"record.play", r}}, {}, run_out, run_err), kAllPassed)
+      << run_out.str() << run_err.str();
+  // With the first app-open unit finding no fill, only a slot check tells the end apart.
+  std::string changed = r;
+  changed.insert(changed.find("wipe stored\n"), "ads app-open 1 nofill\n");
+  std::ostringstream changed_out;
+  EXPECT_EQ(run_scripts({{"changed.play", changed}}, {}, changed_out, run_err), kSomeFailed);
+  EXPECT_NE(changed_out.str().find(": expect ad-slot app-open 1 loaded: got app-open 1 failed\n"),
+            std::string::npos)
+      << changed_out.str();
+}
+
 // The state printed after a load is the new scene's once its components have started: the
 // coin balance is filled in by robot selection's start.
 TEST(RunnerPlay, TheStateAfterALoadShowsTheStartedScene) {
@@ -188,8 +229,8 @@ TEST(RunnerPlay, HelpControlsAndValuesAreTheConsolesOwn) {
   EXPECT_EQ(record.str().find("controls"), std::string::npos);
 }
 
-// `values` lists the services' state in the words of their checks, and says once that there
-// is no hero rather than once for each of its values.
+// `values` lists the services' and the ad slots' state in the words of their checks, and says
+// once that there is no hero rather than once for each of its values.
 TEST(RunnerPlay, ValuesListTheServicesAndTheMissingHeroOnce) {
   MemoryStore store;
   std::istringstream in(
@@ -207,12 +248,15 @@ TEST(RunnerPlay, ValuesListTheServicesAndTheMissingHeroOnce) {
   ASSERT_NE(second, std::string::npos) << o;
   const std::string before = o.substr(first, second - first), after = o.substr(second);
   EXPECT_EQ(before.find("hero."), std::string::npos) << before;
-  for (const char* line : {"consent = unknown\n", "consent ads = no\n",
-                           "initialized primary = false\n", "initialized second = false\n"})
+  for (const char* line :
+       {"consent = unknown\n", "consent ads = no\n", "initialized primary = false\n",
+        "initialized second = false\n", "ad-slot interstitial 1 = loading\n",
+        "ad-slot interstitial 2 = none\n", "ad-slot second-rewarded = loading\n"})
     EXPECT_NE(before.find(line), std::string::npos) << line << before;
   // The consent flow of the start-up has shown the form by now; the second network is up.
-  for (const char* line : {"consent = obtained\n", "consent ads = yes\n",
-                           "initialized primary = true\n", "initialized second = true\n"})
+  for (const char* line :
+       {"consent = obtained\n", "consent ads = yes\n", "initialized primary = true\n",
+        "initialized second = true\n", "ad-slot interstitial 1 = loaded\n"})
     EXPECT_NE(after.find(line), std::string::npos) << line << after;
 }
 
