@@ -44,7 +44,10 @@ void Input::list(Button& b) {
 
 void Input::hold_in(Buttons& buttons, std::string_view name) {
   Button& b = state(buttons, name);
-  if (!b.held) b.pressed = true;
+  if (!b.held) {
+    b.pressed = true;
+    ++held_count_;
+  }
   b.held = true;
   b.release_after_frame = false;
   list(b);
@@ -52,7 +55,10 @@ void Input::hold_in(Buttons& buttons, std::string_view name) {
 
 void Input::release_in(Buttons& buttons, std::string_view name) {
   Button& b = state(buttons, name);
-  if (b.held) b.released = true;
+  if (b.held) {
+    b.released = true;
+    --held_count_;
+  }
   b.held = false;
   list(b);
 }
@@ -104,8 +110,9 @@ bool Input::any_bound(const NamedInput& input, Test test) const {
   return false;
 }
 
+// With no control held, none bound to the input can be.
 bool Input::held(const NamedInput& input) const {
-  return any_bound(input, [](const Button& b) { return b.held; });
+  return held_count_ > 0 && any_bound(input, [](const Button& b) { return b.held; });
 }
 // An edge is set only on a control driven since the end of the last frame, and every such
 // control is listed: with none listed, nothing went down or up.
@@ -182,6 +189,7 @@ void Input::end_frame() {
     b->released = false;
     if (b->release_after_frame) {
       b->release_after_frame = false;
+      if (b->held) --held_count_;
       b->held = false;
       b->released = true;  // seen by the frame after the push
       listed_[kept++] = b;

@@ -155,6 +155,7 @@ class Input {
   mutable Buttons buttons_;
   mutable Buttons controls_[kDevices];
   std::vector<Button*> listed_;
+  std::size_t held_count_ = 0;  // controls held now, of every device and name
   Pointer pointer_;
   std::function<std::optional<std::string>()> cover_;
 };

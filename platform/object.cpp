@@ -148,6 +148,17 @@ void Object::refresh_position() const {
 void Object::refresh_rotation() const {
   world_rotation_ = parent_ == nullptr ? local_rotation_ : parent_->rotation() * local_rotation_;
   rotation_stale_ = false;
+  axes_known_ = 0;
+}
+
+Vec3 Object::axis(std::uint8_t which, Vec3 local) const {
+  const Quat world = rotation();
+  const int at = which == kForwardAxis ? 0 : which == kRightAxis ? 1 : 2;
+  if ((axes_known_ & which) == 0) {
+    world_axes_[at] = world.rotate(local);
+    axes_known_ |= which;
+  }
+  return world_axes_[at];
 }
 
 // What is below moves with it and is worked out when read; this object's own world position

@@ -199,9 +199,10 @@ class Object {
   }
   void set_position(Vec3 world);
   void set_rotation(Quat world);
-  Vec3 forward() const { return rotation().rotate(kForward); }
-  Vec3 right() const { return rotation().rotate(kRight); }
-  Vec3 up() const { return rotation().rotate(kUp); }
+  // The world axes: worked out from the world rotation when it last changed, then read.
+  Vec3 forward() const { return axis(kForwardAxis, kForward); }
+  Vec3 right() const { return axis(kRightAxis, kRight); }
+  Vec3 up() const { return axis(kUpAxis, kUp); }
   // Turns the object about the world up axis; positive turns clockwise seen from above.
   void rotate_about_up(float degrees);
 
@@ -262,6 +263,8 @@ class Object {
   void moved_and_turned();
   void refresh_position() const;
   void refresh_rotation() const;
+  static constexpr std::uint8_t kForwardAxis = 1, kRightAxis = 2, kUpAxis = 4;
+  Vec3 axis(std::uint8_t which, Vec3 local) const;
 
   Engine* engine_;
   Object* older_ = nullptr;  // neighbours in the engine's creation order
@@ -284,6 +287,8 @@ class Object {
   mutable Quat world_rotation_;
   mutable bool position_stale_ = true;
   mutable bool rotation_stale_ = true;
+  mutable std::uint8_t axes_known_ = 0;  // which of world_axes_ hold the present rotation's
+  mutable Vec3 world_axes_[3];
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace gb {
 namespace {
 
@@ -27,6 +30,51 @@ TEST(NamedInputs, ResolvedByOneInputSystemAreReadAfreshByAnother) {
   second.release_control(InputDevice::Gamepad, "A");
   EXPECT_TRUE(second.released(jump));
   EXPECT_FALSE(second.held(jump));
+}
+
+// Held is read from the controls bound to an input after every mix of holds, releases and
+// pushes on several devices and names, including a push let go in its own frame and a release
+// of a control never held: each named input must read what its own controls say.
+TEST(NamedInputs, HeldFollowsEveryControlThroughHoldsReleasesAndPushes) {
+  NamedInput jump{"jump", {"Space", "A", "jump"}};
+  NamedInput fly{"fly", {"F", "X", "fly"}};
+  Input input;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool jump_held, fly_held;
+  };
+  const std::vector<Step> steps = {
+      {"nothing yet", [] {}, false, false},
+      {"jump held on the keyboard", [&] { input.hold_control(InputDevice::Keyboard, "Space"); },
+       true, false},
+      {"a release of a control never held",
+       [&] { input.release_control(InputDevice::Keyboard, "F"); }, true, false},
+      {"the end of that frame", [&] { input.end_frame(); }, true, false},
+      {"and on the gamepad", [&] { input.hold_control(InputDevice::Gamepad, "A"); }, true, false},
+      {"the keyboard lets go", [&] { input.release_control(InputDevice::Keyboard, "Space"); }, true,
+       false},
+      {"fly pushed and let go in one frame",
+       [&] {
+         input.push_control(InputDevice::Touch, "fly");
+         input.release_control(InputDevice::Touch, "fly");
+       },
+       true, false},
+      {"the end of that frame", [&] { input.end_frame(); }, true, false},
+      {"fly pushed", [&] { input.push("fly"); }, true, true},
+      {"the end of the push's frame", [&] { input.end_frame(); }, true, false},
+      {"the gamepad lets go", [&] { input.release_control(InputDevice::Gamepad, "A"); }, false,
+       false},
+      {"fly held after it", [&] { input.hold("fly"); }, false, true},
+      {"jump pushed by name", [&] { input.push("jump"); }, true, true},
+      {"the end of the frame", [&] { input.end_frame(); }, false, true},
+      {"fly let go", [&] { input.release("fly"); }, false, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(input.held(jump), step.jump_held) << step.what;
+    EXPECT_EQ(input.held(fly), step.fly_held) << step.what;
+  }
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ void follow_every_change(bool leaves_first) {
       const Quat ref_q = walked_rotation(*o);
       EXPECT_TRUE(q.w == ref_q.w && q.x == ref_q.x && q.y == ref_q.y && q.z == ref_q.z)
           << step.what << ": " << o->name();
+      // The axes are kept as well, and must follow every turn along the chain.
+      EXPECT_EQ(o->forward(), ref_q.rotate(kForward)) << step.what << ": " << o->name();
+      EXPECT_EQ(o->right(), ref_q.rotate(kRight)) << step.what << ": " << o->name();
+      EXPECT_EQ(o->up(), ref_q.rotate(kUp)) << step.what << ": " << o->name();
     }
   }
   // Reparenting keeps the world place it had.
