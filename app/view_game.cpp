@@ -104,6 +104,7 @@ void ViewGame::handle_control(const ViewRequest& r) {
 void ViewGame::run_ready_commands() {
   while (!timed_ && next_pending_ < pending_.size()) {
     const ViewRequest r = std::move(pending_[next_pending_++]);
+    queue_.release(1);
     run_command(r);
   }
   if (next_pending_ == pending_.size()) {

@@ -62,6 +62,20 @@ TEST(ViewGame, PauseHoldsFramesAndStepRunsOne) {
   EXPECT_TRUE(f.game.paused());
 }
 
+// The game takes every queued command while a long one plays; they still count against the
+// queue's limit until they start, so a flood cannot grow the game's memory without end.
+TEST(ViewGame, CommandsWaitingBehindALongOneStillFillTheQueue) {
+  ViewFixture f;  // room for 1000
+  ASSERT_EQ(f.command("wait 100").status, 202);
+  f.game.advance(1);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(f.command("expect scene MainMenu").status, 202) << i;
+  f.game.advance(1);
+  EXPECT_EQ(f.command("expect scene MainMenu").status, 503);
+  // Once they have run, there is room again.
+  f.game.advance(100 * 60);
+  EXPECT_EQ(f.command("expect scene MainMenu").status, 202);
+}
+
 TEST(ViewGame, ARecordingReplaysToPass) {
   ViewFixture f;
   f.game.advance(10);
