@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "app/ad_slots.h"
 #include "app/runner.h"
 #include "app/view_diff.h"
 #include "platform/ui.h"
@@ -74,6 +75,23 @@ TEST(ViewGame, CommandsWaitingBehindALongOneStillFillTheQueue) {
   // Once they have run, there is room again.
   f.game.advance(100 * 60);
   EXPECT_EQ(f.command("expect scene MainMenu").status, 202);
+}
+
+// The inspector's ad slots are the states `expect ad-slot` checks, named as scripts name them.
+TEST(ViewGame, AdSlotsAreTheStatesScriptsCheck) {
+  ViewFixture f;
+  ASSERT_EQ(f.command("ads interstitial 1 nofill").status, 202);
+  ASSERT_EQ(f.command("ads auto off").status, 202);
+  f.game.advance(45);  // unit 1 answered no fill at 0.5 s; unit 2 is asked
+  const std::uint64_t tab = *f.broadcast.subscribe();
+  f.game.advance(0);
+  const json whole = json::parse(*f.broadcast.next(tab, kNow));
+  const json& slots = whole["set"]["adslots"];
+  EXPECT_EQ(slots["interstitial 1"]["state"], "failed") << slots;
+  EXPECT_EQ(slots["interstitial 2"]["state"], "loading") << slots;
+  EXPECT_EQ(slots["rewarded 1"]["state"], "loaded") << slots;
+  EXPECT_EQ(slots["rewarded 2"]["state"], "none") << slots;
+  EXPECT_EQ(slots.size(), ad_slots().size());
 }
 
 TEST(ViewGame, ARecordingReplaysToPass) {
