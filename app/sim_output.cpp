@@ -75,6 +75,19 @@ std::string sim_own_content(int cell) {
   return "cells/" + std::to_string(cell) + "/content";
 }
 
+fs::path own_content_in(const fs::path& dir, int cell) {
+  fs::path at = dir;
+  for (const fs::path& part : fs::path(sim_own_content(cell))) {
+    at /= part;
+    if (fs::symlink_status(at).type() != fs::file_type::directory)
+      throw SimFailure(at.string() + ": not a folder as a run writes it (missing, or a link)");
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(at))
+    if (e.symlink_status().type() != fs::file_type::regular)
+      throw SimFailure(e.path().string() + ": not a file as a run writes it (a link or a folder)");
+  return at;
+}
+
 SimRunInfo read_run_info(const fs::path& dir) {
   const fs::path file = dir / kRunFile;
   std::ifstream in(file, std::ios::binary);

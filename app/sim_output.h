@@ -45,6 +45,10 @@ struct SimRunInfo {
 
 // The folder, relative to the output, of a cell's own content.
 std::string sim_own_content(int cell);
+// DIR's folder of a cell's own content, checked to be as a run writes it: real folders down to
+// it and plain files in it, so no link in a shard from another machine leads outside DIR.
+// Throws SimFailure naming what is not.
+std::filesystem::path own_content_in(const std::filesystem::path& dir, int cell);
 
 // Reads DIR's description; throws SimFailure for anything a run would not have written, also a
 // content folder other than the cell's own: a shard's folder may come from another machine.

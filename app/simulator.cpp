@@ -34,7 +34,7 @@ SimCell cell_of(const SimCellInfo& info, const fs::path& dir) {
   SimCell cell;
   cell.number = info.number;
   cell.label = info.label;
-  cell.content_dir = info.content == "shipped" ? content_dir() : dir / info.content;
+  cell.content_dir = info.content == "shipped" ? content_dir() : own_content_in(dir, info.number);
   cell.content = load_game_content(cell.content_dir);
   cell.remote = info.remote;
   cell.fills = info.fills;
@@ -167,13 +167,15 @@ int merge_checked(const std::vector<fs::path>& dirs, const fs::path& out, std::o
   if (rows.size() != expected)
     throw SimFailure("the shards hold " + std::to_string(rows.size()) + " playthroughs of " +
                      std::to_string(expected));
-  fs::create_directories(out);
+  // Every cell's content checked before anything is written.
+  std::vector<std::pair<fs::path, std::string>> contents;
   for (const SimCellInfo& c : first.cells)
-    if (c.content != "shipped") {
-      fs::create_directories(out / c.content);
-      fs::copy(dirs[0] / c.content, out / c.content,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    if (c.content != "shipped") contents.emplace_back(own_content_in(dirs[0], c.number), c.content);
+  fs::create_directories(out);
+  for (const auto& [from, to] : contents) {
+    fs::create_directories(out / to);
+    fs::copy(from, out / to, fs::copy_options::overwrite_existing);
+  }
   SimRunInfo merged = first;
   merged.shard = merged.shards = 1;
   write_outputs(out, merged, std::move(rows));

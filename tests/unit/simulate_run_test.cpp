@@ -112,6 +112,55 @@ TEST_F(Simulate, AReplayedRowReachesTheSameEndState) {
   EXPECT_NE(err.str().find("row 7 is not in"), std::string::npos) << err.str();
 }
 
+// A shard from another machine may hold links: a cell's content reached through one is
+// refused by merge and replay, and nothing is written.
+TEST_F(Simulate, ACellsContentBehindALinkIsRefused) {
+  std::ofstream(dir / "grid.json")
+      << R"({"parameters": [{"content": "robots.json", "field": "robots[1].price", "values": [100]}]})";
+  SimulateOptions o;
+  o.players = 1;
+  o.minutes = 1;
+  o.jobs = 1;
+  o.grid = dir / "grid.json";
+  o.out = dir / "run";
+  std::ostringstream out, err;
+  ASSERT_EQ(run_simulate(o, out, err), 0) << err.str();
+  const fs::path content = o.out / "cells/1/content";
+  const fs::path outside = dir / "outside";
+  fs::copy(content, outside);
+
+  struct Case {
+    const char* name;
+    void (*link)(const fs::path& content, const fs::path& outside);
+  };
+  const Case cases[] = {
+      {"the folder is a link",
+       [](const fs::path& c, const fs::path& elsewhere) {
+         fs::remove_all(c);
+         fs::create_directory_symlink(elsewhere, c);
+       }},
+      {"a file in it is a link",
+       [](const fs::path& c, const fs::path& elsewhere) {
+         fs::remove_all(c);
+         fs::copy(elsewhere, c);
+         fs::remove(c / "robots.json");
+         fs::create_symlink(elsewhere / "robots.json", c / "robots.json");
+       }},
+  };
+  for (const Case& k : cases) {
+    k.link(content, outside);
+    std::ostringstream text, why;
+    const fs::path merged = dir / "merged";
+    EXPECT_EQ(merge_simulations({o.out}, merged, text, why), 2) << k.name;
+    EXPECT_NE(why.str().find("as a run writes it"), std::string::npos) << k.name << why.str();
+    EXPECT_FALSE(fs::exists(merged)) << k.name;
+    std::ostringstream script, replay_why;
+    EXPECT_EQ(replay_simulation(o.out, 1, script, replay_why), 2) << k.name;
+    EXPECT_NE(replay_why.str().find("as a run writes it"), std::string::npos)
+        << k.name << replay_why.str();
+  }
+}
+
 // The subcommand's own refusals, through the binary: status 2 and the reason.
 TEST_F(Simulate, TheCommandLineRefusesWhatItCannotRun) {
   const char* bin = std::getenv("GEARBOTS_BIN");
