@@ -105,7 +105,10 @@ SimRunInfo read_run_info(const fs::path& dir) {
     throw SimFailure(file.string() + ": not a simulation's description");
   for (std::size_t i = 0; i < r.cells.size(); ++i) {
     const SimCellInfo& c = r.cells[i];
-    if (c.number != static_cast<int>(i) + 1 ||
+    // A label is written into a replay's comment: a line break would start a command.
+    const bool one_line = std::none_of(c.label.begin(), c.label.end(),
+                                       [](char ch) { return ch == '\n' || ch == '\r'; });
+    if (c.number != static_cast<int>(i) + 1 || !one_line ||
         (c.content != "shipped" && c.content != sim_own_content(c.number)))
       throw SimFailure(file.string() + ": cell " + std::to_string(i + 1) +
                        " is not as a run writes it");

@@ -110,6 +110,16 @@ TEST_F(Simulate, AReplayedRowReachesTheSameEndState) {
   std::ostringstream script, err;
   EXPECT_EQ(replay_simulation(out_dir, 7, script, err), 2);
   EXPECT_NE(err.str().find("row 7 is not in"), std::string::npos) << err.str();
+
+  // A description from another machine cannot put a command into the replay's comments.
+  std::string json = read(out_dir / "simulation.json");
+  const std::string label = "\"label\": \"shipped\"";
+  json.replace(json.find(label), label.size(), "\"label\": \"x\\nrelaunch\"");
+  std::ofstream(out_dir / "simulation.json", std::ios::trunc) << json;
+  std::ostringstream injected, injected_err;
+  EXPECT_EQ(replay_simulation(out_dir, 1, injected, injected_err), 2) << injected.str();
+  EXPECT_NE(injected_err.str().find("cell 1 is not as a run writes it"), std::string::npos)
+      << injected_err.str();
 }
 
 // A shard from another machine may hold links: a cell's content reached through one is
