@@ -75,13 +75,35 @@ std::string sim_own_content(int cell) {
   return "cells/" + std::to_string(cell) + "/content";
 }
 
-fs::path own_content_in(const fs::path& dir, int cell) {
+namespace {
+
+// DIR / RELATIVE, each folder on the way a real folder, not a link.
+fs::path real_folders_to(const fs::path& dir, const fs::path& relative) {
   fs::path at = dir;
-  for (const fs::path& part : fs::path(sim_own_content(cell))) {
+  for (const fs::path& part : relative) {
     at /= part;
     if (fs::symlink_status(at).type() != fs::file_type::directory)
       throw SimFailure(at.string() + ": not a folder as a run writes it (missing, or a link)");
   }
+  return at;
+}
+
+}  // namespace
+
+std::string sim_profile_copy(std::size_t k) {
+  return "profiles/" + std::to_string(k) + ".json";
+}
+
+fs::path profile_copy_in(const fs::path& dir, std::size_t k) {
+  const fs::path relative = sim_profile_copy(k);
+  const fs::path at = real_folders_to(dir, relative.parent_path()) / relative.filename();
+  if (fs::symlink_status(at).type() != fs::file_type::regular)
+    throw SimFailure(at.string() + ": not a file as a run writes it (missing, or a link)");
+  return at;
+}
+
+fs::path own_content_in(const fs::path& dir, int cell) {
+  const fs::path at = real_folders_to(dir, sim_own_content(cell));
   for (const fs::directory_entry& e : fs::directory_iterator(at))
     if (e.symlink_status().type() != fs::file_type::regular)
       throw SimFailure(e.path().string() + ": not a file as a run writes it (a link or a folder)");
