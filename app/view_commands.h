@@ -41,6 +41,7 @@ class ViewCommandQueue {
   void wait_until(std::chrono::steady_clock::time_point until);
   // Wakes the waiting game thread, for a stop.
   void wake();
+  std::size_t limit() const { return limit_; }
 
  private:
   std::size_t limit_;
