@@ -1,28 +1,12 @@
 #include "app/sim_json.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace gb {
 
 SimJson SimJson::parse_file(const std::filesystem::path& file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error))
-    throw ContentError(file.string() + ": is a directory, not a file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file.string() + ": cannot be read: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || text.bad()) throw ContentError(file.string() + ": cannot be read");
-  auto root = std::make_shared<nlohmann::json>();
-  try {
-    *root = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
-  }
+  auto root = std::make_shared<const nlohmann::json>(read_json_file(file));
   const nlohmann::json* value = root.get();
   return SimJson(std::move(root), value, file.string(), "");
 }

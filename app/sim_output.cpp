@@ -75,6 +75,41 @@ std::string sim_own_content(int cell) {
   return "cells/" + std::to_string(cell) + "/content";
 }
 
+namespace {
+
+// DIR / RELATIVE, each folder on the way a real folder, not a link.
+fs::path real_folders_to(const fs::path& dir, const fs::path& relative) {
+  fs::path at = dir;
+  for (const fs::path& part : relative) {
+    at /= part;
+    if (fs::symlink_status(at).type() != fs::file_type::directory)
+      throw SimFailure(at.string() + ": not a folder as a run writes it (missing, or a link)");
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string sim_profile_copy(std::size_t k) {
+  return "profiles/" + std::to_string(k) + ".json";
+}
+
+fs::path profile_copy_in(const fs::path& dir, std::size_t k) {
+  const fs::path relative = sim_profile_copy(k);
+  const fs::path at = real_folders_to(dir, relative.parent_path()) / relative.filename();
+  if (fs::symlink_status(at).type() != fs::file_type::regular)
+    throw SimFailure(at.string() + ": not a file as a run writes it (missing, or a link)");
+  return at;
+}
+
+fs::path own_content_in(const fs::path& dir, int cell) {
+  const fs::path at = real_folders_to(dir, sim_own_content(cell));
+  for (const fs::directory_entry& e : fs::directory_iterator(at))
+    if (e.symlink_status().type() != fs::file_type::regular)
+      throw SimFailure(e.path().string() + ": not a file as a run writes it (a link or a folder)");
+  return at;
+}
+
 SimRunInfo read_run_info(const fs::path& dir) {
   const fs::path file = dir / kRunFile;
   std::ifstream in(file, std::ios::binary);
@@ -92,7 +127,10 @@ SimRunInfo read_run_info(const fs::path& dir) {
     throw SimFailure(file.string() + ": not a simulation's description");
   for (std::size_t i = 0; i < r.cells.size(); ++i) {
     const SimCellInfo& c = r.cells[i];
-    if (c.number != static_cast<int>(i) + 1 ||
+    // A label is written into a replay's comment: a line break would start a command.
+    const bool one_line = std::none_of(c.label.begin(), c.label.end(),
+                                       [](char ch) { return ch == '\n' || ch == '\r'; });
+    if (c.number != static_cast<int>(i) + 1 || !one_line ||
         (c.content != "shipped" && c.content != sim_own_content(c.number)))
       throw SimFailure(file.string() + ": cell " + std::to_string(i + 1) +
                        " is not as a run writes it");

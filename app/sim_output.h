@@ -45,6 +45,15 @@ struct SimRunInfo {
 
 // The folder, relative to the output, of a cell's own content.
 std::string sim_own_content(int cell);
+// DIR's folder of a cell's own content, checked to be as a run writes it: real folders down to
+// it and plain files in it, so no link in a shard from another machine leads outside DIR.
+// Throws SimFailure naming what is not.
+std::filesystem::path own_content_in(const std::filesystem::path& dir, int cell);
+// The file, relative to the output, of the run's copy of its K-th profile (1-based): a replay
+// reads the copy, never the path the description names.
+std::string sim_profile_copy(std::size_t k);
+// DIR's copy of its K-th profile, checked as own_content_in checks a cell's content.
+std::filesystem::path profile_copy_in(const std::filesystem::path& dir, std::size_t k);
 
 // Reads DIR's description; throws SimFailure for anything a run would not have written, also a
 // content folder other than the cell's own: a shard's folder may come from another machine.

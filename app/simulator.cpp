@@ -34,7 +34,7 @@ SimCell cell_of(const SimCellInfo& info, const fs::path& dir) {
   SimCell cell;
   cell.number = info.number;
   cell.label = info.label;
-  cell.content_dir = info.content == "shipped" ? content_dir() : dir / info.content;
+  cell.content_dir = info.content == "shipped" ? content_dir() : own_content_in(dir, info.number);
   cell.content = load_game_content(cell.content_dir);
   cell.remote = info.remote;
   cell.fills = info.fills;
@@ -68,6 +68,21 @@ SimRow play_one(const SimWork& w, const SimCell& cell, const std::vector<SimProf
   return p.row;
 }
 
+// The run keeps its own copy of each profile, so a replay reads nothing outside the run.
+void copy_profiles(const std::vector<std::string>& profiles, const fs::path& out) {
+  fs::create_directories(out / "profiles");
+  for (std::size_t k = 0; k < profiles.size(); ++k)
+    fs::copy_file(profiles[k], out / sim_profile_copy(k + 1), fs::copy_options::overwrite_existing);
+}
+
+// The profiles of a run, read from its own copies.
+std::vector<SimProfile> own_profiles(const SimRunInfo& info, const fs::path& dir) {
+  std::vector<std::string> files;
+  for (std::size_t k = 1; k <= info.profiles.size(); ++k)
+    files.push_back(profile_copy_in(dir, k).string());
+  return load_profiles(files);
+}
+
 std::vector<std::string> absolute_profiles(const SimulateOptions& o) {
   std::vector<fs::path> files = o.profiles.empty() ? shipped_profiles() : o.profiles;
   if (files.empty())
@@ -96,6 +111,7 @@ int run_checked(const SimulateOptions& o, std::ostream& out, std::ostream& err) 
     info.grid = fs::absolute(*o.grid).lexically_normal().string();
   }
   fs::create_directories(o.out);
+  copy_profiles(info.profiles, o.out);
   const std::vector<SimCell> cells = make_cells(grid, o.grid.value_or(""), o.out / "cells");
   for (const SimCell& c : cells) info.cells.push_back(info_of(c));
   std::vector<SimWork> work;
@@ -167,13 +183,21 @@ int merge_checked(const std::vector<fs::path>& dirs, const fs::path& out, std::o
   if (rows.size() != expected)
     throw SimFailure("the shards hold " + std::to_string(rows.size()) + " playthroughs of " +
                      std::to_string(expected));
-  fs::create_directories(out);
+  // Every cell's content and profile copy checked before anything is written.
+  std::vector<std::pair<fs::path, std::string>> contents;
   for (const SimCellInfo& c : first.cells)
-    if (c.content != "shipped") {
-      fs::create_directories(out / c.content);
-      fs::copy(dirs[0] / c.content, out / c.content,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    if (c.content != "shipped") contents.emplace_back(own_content_in(dirs[0], c.number), c.content);
+  std::vector<fs::path> profile_copies;
+  for (std::size_t k = 1; k <= first.profiles.size(); ++k)
+    profile_copies.push_back(profile_copy_in(dirs[0], k));
+  fs::create_directories(out / "profiles");
+  for (const auto& [from, to] : contents) {
+    fs::create_directories(out / to);
+    fs::copy(from, out / to, fs::copy_options::overwrite_existing);
+  }
+  for (std::size_t k = 0; k < profile_copies.size(); ++k)
+    fs::copy_file(profile_copies[k], out / sim_profile_copy(k + 1),
+                  fs::copy_options::overwrite_existing);
   SimRunInfo merged = first;
   merged.shard = merged.shards = 1;
   write_outputs(out, merged, std::move(rows));
@@ -195,7 +219,7 @@ int replay_checked(const fs::path& dir, int number, std::ostream& out, std::ostr
   if (cell_info == info.cells.end())
     throw SimFailure("row " + std::to_string(number) + " names no cell of the run");
   const SimCell cell = cell_of(*cell_info, dir);
-  const std::vector<SimProfile> profiles = load_profiles(info.profiles);
+  const std::vector<SimProfile> profiles = own_profiles(info, dir);
   SimPlaythrough p;
   const SimRow again = play_one({row.cell, row.player}, cell, profiles, info, true, &p);
   if (sim_row_csv(again) != sim_row_csv(row))

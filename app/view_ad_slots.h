@@ -1,25 +1,13 @@
 #pragma once
-// Every ad slot the game asked the networks for, and where it stands (requested, loaded,
-// failed, on screen, closed), followed from the ad lines of the trace.
-#include <map>
+// The full-screen ad slots as the inspector shows them: the states `expect ad-slot` checks,
+// read from the simulated networks, so the view and the scripts never disagree.
 #include <string>
-#include <string_view>
+
+#include "app/session.h"
 
 namespace gb {
 
-class ViewAdSlots {
- public:
-  // Takes one ad trace line ("loaded interstitial UNIT", "failed banner UNIT: why").
-  void take(std::string_view line);
-  // {"interstitial UNIT": {"state": "loaded", "detail": ""}, ...}
-  std::string json() const;
-
- private:
-  struct Slot {
-    std::string state;
-    std::string detail;
-  };
-  std::map<std::string, Slot> slots_;
-};
+// {"interstitial 1": {"state": "loaded"}, ..., "second-rewarded": {"state": "none"}}.
+std::string view_ad_slots(Session& session);
 
 }  // namespace gb

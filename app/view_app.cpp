@@ -103,7 +103,12 @@ int serve(const ViewOptions& options, const GameContent& content, Store& store,
     std::vector<ViewRequest> requests;
     for (Command& c : script->commands)
       requests.push_back({ViewRequest::Kind::Command, std::move(c)});
-    queue.push_all(std::move(requests));
+    const std::size_t count = requests.size();
+    if (!queue.push_all(std::move(requests))) {
+      err << "gearbots: the script has " << count << " commands; the view holds at most "
+          << queue.limit() << " at once\n";
+      return 2;
+    }
   }
   StopOnSignal stop_on_signal(game);
   server->start();

@@ -6,6 +6,7 @@
 
 #include "app/arguments.h"
 #include "app/expectations.h"
+#include "app/view_ad_slots.h"
 #include "app/view_diff.h"
 #include "app/world.h"
 
@@ -104,6 +105,7 @@ void ViewGame::handle_control(const ViewRequest& r) {
 void ViewGame::run_ready_commands() {
   while (!timed_ && next_pending_ < pending_.size()) {
     const ViewRequest r = std::move(pending_[next_pending_++]);
+    queue_.release(1);
     run_command(r);
   }
   if (next_pending_ == pending_.size()) {
@@ -261,7 +263,6 @@ void ViewGame::collect_trace() {
   std::uint64_t from = std::max(trace_position_, lines.end_position() - lines.size());
   for (const TraceLine& line : lines.since(from)) {
     if (line.kind == TraceKind::StoredWrite) stored_changed_ = true;
-    if (line.kind == TraceKind::Ad) ad_slots_.take(line.text);
     log_.push_back(json_text({{"k", log_kind(line.kind)},
                               {"kind", trace_kind_name(line.kind)},
                               {"f", line.frame},
@@ -292,7 +293,7 @@ void ViewGame::publish() {
     stored_changed_ = false;
   }
   (*sections)["stored"] = stored_;
-  (*sections)["adslots"] = ad_slots_.json();
+  (*sections)["adslots"] = view_ad_slots(session_);
   (*sections)["clock"] =
       json_text({{"frame", session_.started() ? session_.engine().frame_count() : 0},
                  {"seconds", session_.game_seconds()},

@@ -14,7 +14,6 @@
 
 #include "app/commands.h"
 #include "app/recorder.h"
-#include "app/view_ad_slots.h"
 #include "app/view_broadcast.h"
 #include "app/view_commands.h"
 
@@ -96,7 +95,6 @@ class ViewGame {
   std::uint64_t trace_position_ = 0;
   bool stored_changed_ = true;
   std::string stored_;
-  ViewAdSlots ad_slots_;
 
   std::unique_ptr<std::ostringstream> record_text_;
   std::unique_ptr<Recorder> recorder_;

@@ -54,6 +54,13 @@ class ViewServer::Impl {
         reply(res, *refusal);
         return httplib::Server::HandlerResponse::Handled;
       }
+      // The library holds the body limit only against a Content-Length: a chunked body would
+      // be read whole, however large. The page always sends a length.
+      if (req.has_header("Transfer-Encoding")) {
+        reply(res, error_reply(411, "send the body with a Content-Length"));
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+      }
       return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {

@@ -79,7 +79,7 @@ class DuplicateKeys {
 
 }  // namespace
 
-JsonField JsonField::parse_file(const std::filesystem::path& file) {
+nlohmann::json read_json_file(const std::filesystem::path& file) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error))
     throw ContentError(file.string() + ": is a directory, not a content file");
@@ -100,13 +100,16 @@ JsonField JsonField::parse_file(const std::filesystem::path& file) {
     text.append(buffer, n);
   }
   if (in.bad()) throw ContentError(file.string() + ": cannot be read");
-  auto root = std::make_shared<nlohmann::json>();
   try {
     // The whole file is one value: text after it is an error too.
-    *root = nlohmann::json::parse(text, DuplicateKeys(file.string()));
+    return nlohmann::json::parse(text, DuplicateKeys(file.string()));
   } catch (const nlohmann::json::exception& e) {
     throw ContentError(file.string() + ": not valid JSON: " + e.what());
   }
+}
+
+JsonField JsonField::parse_file(const std::filesystem::path& file) {
+  auto root = std::make_shared<const nlohmann::json>(read_json_file(file));
   const nlohmann::json* value = root.get();
   return JsonField(std::move(root), value, file.string(), "");
 }

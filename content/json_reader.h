@@ -17,6 +17,10 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A JSON file as content and the tools' own files are read: refused, naming the file, when it
+// is a folder, larger than 16 MiB, unreadable, not one JSON value, or gives a key twice.
+nlohmann::json read_json_file(const std::filesystem::path& file);
+
 // A checked view of one JSON value, knowing its file and its path ("missions[3].enemies").
 class JsonField {
  public:

@@ -97,6 +97,11 @@ TEST_F(SimulateInput, BadProfilesAreRefusedByFileAndField) {
        "consent: expected one of required"},
       {"\"name\": \"tester\",", "\"name\": \"a,b\",",
        "name: expected a non-empty name without commas"},
+      // Read as content is: a key given twice, and a file too large to hold in memory.
+      {"\"name\": \"tester\",", "\"name\": \"tester\", \"name\": \"other\",",
+       "name: the key is given twice"},
+      {"\"name\": \"tester\",", "\"name\": \"tester\"," + std::string(17 << 20, ' '),
+       "is larger than 16 MiB"},
   };
   for (const Case& c : cases) {
     std::string text = kProfile;

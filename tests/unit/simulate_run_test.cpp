@@ -110,6 +110,76 @@ TEST_F(Simulate, AReplayedRowReachesTheSameEndState) {
   std::ostringstream script, err;
   EXPECT_EQ(replay_simulation(out_dir, 7, script, err), 2);
   EXPECT_NE(err.str().find("row 7 is not in"), std::string::npos) << err.str();
+
+  // A replay reads the run's own copy of each profile, never the path the description names.
+  std::string json = read(out_dir / "simulation.json");
+  for (std::size_t at; (at = json.find("/content/profiles/")) != std::string::npos;)
+    json.replace(at, 18, "/nowhere/");
+  std::ofstream(out_dir / "simulation.json", std::ios::trunc) << json;
+  std::ostringstream copied, copied_err;
+  EXPECT_EQ(replay_simulation(out_dir, 1, copied, copied_err), 0) << copied_err.str();
+  EXPECT_EQ(copied_err.str(), "");  // the same profile played it
+
+  // A description from another machine cannot put a command into the replay's comments.
+  const std::string label = "\"label\": \"shipped\"";
+  json.replace(json.find(label), label.size(), "\"label\": \"x\\nrelaunch\"");
+  std::ofstream(out_dir / "simulation.json", std::ios::trunc) << json;
+  std::ostringstream injected, injected_err;
+  EXPECT_EQ(replay_simulation(out_dir, 1, injected, injected_err), 2) << injected.str();
+  EXPECT_NE(injected_err.str().find("cell 1 is not as a run writes it"), std::string::npos)
+      << injected_err.str();
+}
+
+// A shard from another machine may hold links: a cell's content or a profile's copy reached
+// through one is refused by merge and replay, and nothing is written.
+TEST_F(Simulate, WhatARunReadsBehindALinkIsRefused) {
+  std::ofstream(dir / "grid.json")
+      << R"({"parameters": [{"content": "robots.json", "field": "robots[1].price", "values": [100]}]})";
+  struct Case {
+    const char* name;
+    // Puts a link into the run, to a copy of the same file or folder in `outside`.
+    void (*link)(const fs::path& run, const fs::path& outside);
+  };
+  const Case cases[] = {
+      {"the content folder is a link",
+       [](const fs::path& run, const fs::path& outside) {
+         fs::rename(run / "cells/1/content", outside / "content");
+         fs::create_directory_symlink(outside / "content", run / "cells/1/content");
+       }},
+      {"a content file is a link",
+       [](const fs::path& run, const fs::path& outside) {
+         fs::rename(run / "cells/1/content/robots.json", outside / "robots.json");
+         fs::create_symlink(outside / "robots.json", run / "cells/1/content/robots.json");
+       }},
+      {"a profile's copy is a link",
+       [](const fs::path& run, const fs::path& outside) {
+         fs::rename(run / "profiles/1.json", outside / "1.json");
+         fs::create_symlink(outside / "1.json", run / "profiles/1.json");
+       }},
+  };
+  int number = 0;
+  for (const Case& k : cases) {
+    const std::string n = std::to_string(++number);
+    SimulateOptions o;
+    o.players = 1;
+    o.minutes = 1;
+    o.jobs = 1;
+    o.grid = dir / "grid.json";
+    o.out = dir / ("run" + n);
+    std::ostringstream out, err;
+    ASSERT_EQ(run_simulate(o, out, err), 0) << err.str();
+    fs::create_directories(dir / ("outside" + n));
+    k.link(o.out, dir / ("outside" + n));
+    std::ostringstream text, why;
+    const fs::path merged = dir / ("merged" + n);
+    EXPECT_EQ(merge_simulations({o.out}, merged, text, why), 2) << k.name;
+    EXPECT_NE(why.str().find("as a run writes it"), std::string::npos) << k.name << why.str();
+    EXPECT_FALSE(fs::exists(merged)) << k.name;
+    std::ostringstream script, replay_why;
+    EXPECT_EQ(replay_simulation(o.out, 1, script, replay_why), 2) << k.name;
+    EXPECT_NE(replay_why.str().find("as a run writes it"), std::string::npos)
+        << k.name << replay_why.str();
+  }
 }
 
 // The subcommand's own refusals, through the binary: status 2 and the reason.

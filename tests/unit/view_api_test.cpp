@@ -135,6 +135,18 @@ TEST_F(ViewServerTest, RefusalsOverHttpLeaveTheGameRunning) {
   const auto huge = post(R"({"line":")" + std::string(2 << 20, 'x') + R"("})");
   ASSERT_TRUE(huge);
   EXPECT_EQ(huge->status, 413);
+  // A chunked body has no length to hold to the limit: refused before it is read, unplayed.
+  const auto chunked = client.Post(
+      "/api/command",
+      [](std::size_t, httplib::DataSink& sink) {
+        const std::string body = R"({"line":"frames 5"})";
+        sink.write(body.data(), body.size());
+        sink.done();
+        return true;
+      },
+      "application/json");
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->status, 411);
   const auto foreign = post(R"({"line":"kill 1"})", {{"Origin", "http://evil.example"}});
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 403);

@@ -120,6 +120,16 @@ TEST_F(ViewCli, WhatStopsItBeforeItServes) {
   EXPECT_EQ(malformed.finish(), 2);
   EXPECT_NE(malformed.output.find(bad + ":2: "), std::string::npos) << malformed.output;
   EXPECT_EQ(malformed.output.find("serving"), std::string::npos);
+
+  // A script longer than the view's queue is refused, not left unplayed.
+  std::string lines;
+  for (int i = 0; i < 10'001; ++i) lines += "frames 1\n";
+  ViewProcess too_long({"--port", "0", "--store", store, file("long.play", lines)});
+  EXPECT_EQ(too_long.finish(), 2);
+  EXPECT_NE(too_long.output.find("the script has 10001 commands; the view holds at most 10000"),
+            std::string::npos)
+      << too_long.output;
+  EXPECT_EQ(too_long.output.find("serving"), std::string::npos);
 }
 
 TEST_F(ViewCli, PlaysItsScriptStaysLiveAndEndsCleanlyOnSigterm) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "app/ad_slots.h"
 #include "app/runner.h"
 #include "app/view_diff.h"
 #include "platform/ui.h"
@@ -60,6 +61,37 @@ TEST(ViewGame, PauseHoldsFramesAndStepRunsOne) {
   f.game.advance(0);
   EXPECT_EQ(f.session.frames_run(), before + 3);
   EXPECT_TRUE(f.game.paused());
+}
+
+// The game takes every queued command while a long one plays; they still count against the
+// queue's limit until they start, so a flood cannot grow the game's memory without end.
+TEST(ViewGame, CommandsWaitingBehindALongOneStillFillTheQueue) {
+  ViewFixture f;  // room for 1000
+  ASSERT_EQ(f.command("wait 100").status, 202);
+  f.game.advance(1);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(f.command("expect scene MainMenu").status, 202) << i;
+  f.game.advance(1);
+  EXPECT_EQ(f.command("expect scene MainMenu").status, 503);
+  // Once they have run, there is room again.
+  f.game.advance(100 * 60);
+  EXPECT_EQ(f.command("expect scene MainMenu").status, 202);
+}
+
+// The inspector's ad slots are the states `expect ad-slot` checks, named as scripts name them.
+TEST(ViewGame, AdSlotsAreTheStatesScriptsCheck) {
+  ViewFixture f;
+  ASSERT_EQ(f.command("ads interstitial 1 nofill").status, 202);
+  ASSERT_EQ(f.command("ads auto off").status, 202);
+  f.game.advance(45);  // unit 1 answered no fill at 0.5 s; unit 2 is asked
+  const std::uint64_t tab = *f.broadcast.subscribe();
+  f.game.advance(0);
+  const json whole = json::parse(*f.broadcast.next(tab, kNow));
+  const json& slots = whole["set"]["adslots"];
+  EXPECT_EQ(slots["interstitial 1"]["state"], "failed") << slots;
+  EXPECT_EQ(slots["interstitial 2"]["state"], "loading") << slots;
+  EXPECT_EQ(slots["rewarded 1"]["state"], "loaded") << slots;
+  EXPECT_EQ(slots["rewarded 2"]["state"], "none") << slots;
+  EXPECT_EQ(slots.size(), ad_slots().size());
 }
 
 TEST(ViewGame, ARecordingReplaysToPass) {
