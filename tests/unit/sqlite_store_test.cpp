@@ -872,27 +872,37 @@ TEST(SqliteStore, AReadOnlyStoreIsRefusedAsOneThatCannotBeWritten) {
   EXPECT_EQ(report->find("changed"), std::string::npos) << *report;
 }
 
-// The file may be written but its folder not: the journal cannot be made, and that is a
-// write failure, not an unreadable file.
-// The refusal of opening `path` as a process that file permissions bind: under root, a child
-// that has become nobody. nullopt when it cannot become nobody.
-std::optional<std::string> open_error_unprivileged(const fs::path& path) {
+// Runs `body` in a child that file permissions bind (under root, one that has become nobody)
+// and returns what it reports; nullopt when it cannot become nobody.
+std::optional<std::string> as_unprivileged(const std::function<std::string()>& body) {
   Pipe report;
   const pid_t child = ::fork();
   if (child < 0) return "fork failed";
   if (child == 0) {
     const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
-    const std::string error = unbound ? "\x01" : open_error(path);
-    ::_exit(::write(report.out(), error.data(), error.size()) >= 0 ? 0 : 1);
+    std::string text = "\x01";
+    if (!unbound) {
+      try {
+        text = body();
+      } catch (const std::exception& e) {
+        text = std::string("threw: ") + e.what();
+      }
+    }
+    ::_exit(::write(report.out(), text.data(), text.size()) >= 0 ? 0 : 1);
   }
   report.close_out();
-  std::string error;
+  std::string text;
   char buffer[1024];
   for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
-    error.append(buffer, static_cast<std::size_t>(n));
+    text.append(buffer, static_cast<std::size_t>(n));
   ::waitpid(child, nullptr, 0);
-  if (error == "\x01") return std::nullopt;
-  return error;
+  if (text == "\x01") return std::nullopt;
+  return text;
+}
+
+// The refusal of opening `path` as a process that file permissions bind.
+std::optional<std::string> open_error_unprivileged(const fs::path& path) {
+  return as_unprivileged([&] { return open_error(path); });
 }
 
 constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec |
@@ -1081,34 +1091,6 @@ TEST(SqliteStore, AJournalShorterThanItsSharedMemorySaysOpensWithoutWaiting) {
   }
   // SQLite waits in steps that begin after five tries; the check must never get there.
   EXPECT_LE(counted.sleeps(), 5);
-}
-
-// Runs `body` in a child that file permissions bind (under root, one that has become nobody)
-// and returns what it reports; nullopt when it cannot become nobody.
-std::optional<std::string> as_unprivileged(const std::function<std::string()>& body) {
-  Pipe report;
-  const pid_t child = ::fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
-    std::string text = "\x01";
-    if (!unbound) {
-      try {
-        text = body();
-      } catch (const std::exception& e) {
-        text = std::string("threw: ") + e.what();
-      }
-    }
-    ::_exit(::write(report.out(), text.data(), text.size()) >= 0 ? 0 : 1);
-  }
-  report.close_out();
-  std::string text;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  ::waitpid(child, nullptr, 0);
-  if (text == "\x01") return std::nullopt;
-  return text;
 }
 
 // What opening `path` reads for "Score", or why it was refused.
