@@ -117,6 +117,12 @@ FileState inspect(const fs::path& path) {
                    "is not a gearbots store: it is an SQLite database of another program "
                    "(application id " +
                        std::to_string(id) + ")");
+  // A write version past the journal's lets SQLite read the file but write nothing to it, and
+  // yet closing it folds its journal in: such a file is no store of ours to open.
+  if (header[18] > 2 || header[19] > 2)
+    refuse_store(path, "is in a newer file format (versions " + std::to_string(header[18]) +
+                           " and " + std::to_string(header[19]) +
+                           ") than this gearbots writes, and is left as it is");
   return FileState::Database;
 }
 

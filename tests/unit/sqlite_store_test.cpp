@@ -717,6 +717,29 @@ TEST(SqliteStore, RefusesADamagedStoreAndNeverWritesIt) {
   }
 }
 
+// A file format that SQLite may read but must not write: the store opens only to fail every
+// write, and closing it folded its journal into the file. It is refused and left as it is,
+// with and without a journal beside it.
+TEST(SqliteStore, RefusesAFileFormatItMayNotWrite) {
+  for (const bool with_journal : {false, true}) {
+    SCOPED_TRACE(with_journal ? "with a journal" : "file alone");
+    TempDir dir;
+    const fs::path path = dir / "settings.db";
+    make_store(path);
+    overwrite(path, 18, "\x03");  // the format version a writer needs
+    const fs::path wal = dir / "settings.db-wal";
+    if (with_journal) fs::copy_file(path, wal);  // any bytes: only the file's header counts
+    const std::string before = read_bytes(path);
+    const std::string error = open_error(path);
+    EXPECT_NE(error.find("newer file format"), std::string::npos) << error;
+    EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
+    if (with_journal) {
+      EXPECT_TRUE(read_bytes(wal) == before) << "its journal changed";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), with_journal ? 2 : 1);
+  }
+}
+
 // Our store as a writer that died left it: values only in the journal, whose index is in the
 // shared-memory file.
 void leave_journal(const fs::path& path, const std::string& sql) {
