@@ -1,7 +1,6 @@
 #include "platform/headless/sqlite_store.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -377,17 +376,9 @@ void SqliteStore::start_checkpointer() {
     refuse_store(path_, "cannot be opened for checkpoints: " + reason);
   }
   sqlite3_wal_autocheckpoint(checkpoint_db_, 0);
-  // The thread starts with every signal blocked, so that a signal meant for the process waits
-  // for the thread that takes it (the console's resize is taken only while it waits for a key).
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
     checkpointer_ = std::thread([this] { checkpoint_loop(); });
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   } catch (const std::system_error& e) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     // A process held to a limit on threads, say.
     refuse_store(path_, std::string("cannot be opened: no thread could be started for its "
                                     "checkpoints (") +

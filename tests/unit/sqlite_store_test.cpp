@@ -1202,41 +1202,6 @@ ShellRun run_shell(const std::string& command) {
   return r;
 }
 
-// A signal sent to the process waits for the thread that unblocks it (the console takes its
-// resize signal only while it waits for a key): the store's own thread never takes one. In a
-// child whose main thread blocks the signal, one the store's thread took would end the child.
-TEST(SqliteStore, ItsThreadTakesNoSignalMeantForTheProcess) {
-  TempDir dir;
-  const fs::path path = dir / "settings.db";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    sigset_t usr1;
-    sigemptyset(&usr1);
-    sigaddset(&usr1, SIGUSR1);
-    int code = 1;
-    try {
-      // Blocked after the store is open, as the console does.
-      SqliteStore store(path);
-      store.set_int("Score", 1);
-      if (::pthread_sigmask(SIG_BLOCK, &usr1, nullptr) == 0) {
-        ::kill(::getpid(), SIGUSR1);
-        // Still pending here: no thread of the process took it.
-        int got = 0;
-        code = ::sigwait(&usr1, &got) == 0 && got == SIGUSR1 ? 0 : 3;
-      }
-    } catch (...) {
-      code = 2;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                              : "exit " + std::to_string(WEXITSTATUS(status)));
-}
-
 // A process allowed no more threads than it has: the store's checkpointer cannot start, and
 // the program stops with the store's message rather than an abort.
 TEST(SqliteStore, ACheckpointerThatCannotStartIsAClearError) {
