@@ -685,6 +685,15 @@ const Damage kDamage[] = {
                     "NULL, value INTEGER NOT NULL); INSERT INTO settings VALUES ('Score', 'lots')");
      },
      "not laid out as a store's"},
+    // The same columns, but a constraint that refuses every write.
+    {"a look-alike table that refuses writes",
+     [](const fs::path& p) {
+       raw_exec(p, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                       "; PRAGMA user_version = 1; CREATE TABLE settings (key TEXT PRIMARY KEY "
+                       "NOT NULL, value INTEGER NOT NULL CHECK (value BETWEEN 0 AND -1)) STRICT, "
+                       "WITHOUT ROWID");
+     },
+     "not laid out as a store's"},
     // Every read works; only the check's report, not its result code, tells of the damage.
     {"a broken index",
      [](const fs::path& p) {
