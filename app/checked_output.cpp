@@ -1,5 +1,6 @@
 #include "app/checked_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,10 +22,20 @@ std::string CheckedOutput::problem(const std::string& what) const {
   return "cannot write " + what + ": " + std::strerror(error_);
 }
 
+bool CheckedOutput::wait_writable() const {
+  pollfd ready{fd_, POLLOUT, 0};
+  int n = 0;
+  while ((n = ::poll(&ready, 1, -1)) < 0 && errno == EINTR) {
+  }
+  return n > 0 && (ready.revents & (POLLERR | POLLNVAL)) == 0;
+}
+
 void CheckedOutput::write_all(const char* data, std::size_t size) {
   while (size > 0 && error_ == 0) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0 && errno == EINTR) continue;
+    // An output another program set not to block is full for now, not lost.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable()) continue;
     if (n < 0) {
       error_ = errno;
     } else if (n == 0) {

@@ -44,6 +44,8 @@ class CheckedOutput : public std::streambuf {
   // Line by line, every character passes through overflow(), which sees the line ends.
   void reset();
   void write_all(const char* data, std::size_t size);
+  // Waits until the output takes more; false when it never will.
+  bool wait_writable() const;
 
   int fd_;
   bool line_buffered_;

@@ -249,8 +249,11 @@ class TerminalLineReader : public LineReader {
     struct sigaction on_end {};
     on_end.sa_handler = restore_and_end;
     sigemptyset(&on_end.sa_mask);
+    // A signal the console was started to ignore (under nohup, say) stays ignored.
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-      sigaction(kEndingSignals[i], &on_end, &old_ending_[i]);
+      if (sigaction(kEndingSignals[i], nullptr, &old_ending_[i]) == 0 &&
+          old_ending_[i].sa_handler != SIG_IGN)
+        sigaction(kEndingSignals[i], &on_end, nullptr);
   }
 
   void restore_signals() {

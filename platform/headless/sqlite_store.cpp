@@ -60,12 +60,6 @@ int wait_a_step(void* since, int steps_so_far) {
   return 1;
 }
 
-constexpr const char* kCreateSchema =
-    "CREATE TABLE IF NOT EXISTS settings ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)"
-    ") STRICT, WITHOUT ROWID";
-
 enum class FileState { Missing, Empty, Database };
 
 std::string quoted(const fs::path& path) {
@@ -116,6 +110,12 @@ FileState inspect(const fs::path& path) {
                    "is not a gearbots store: it is an SQLite database of another program "
                    "(application id " +
                        std::to_string(id) + ")");
+  // A write version past the journal's lets SQLite read the file but write nothing to it, and
+  // yet closing it folds its journal in: such a file is no store of ours to open.
+  if (header[18] > 2 || header[19] > 2)
+    refuse_store(path, "is in a newer file format (versions " + std::to_string(header[18]) +
+                           " and " + std::to_string(header[19]) +
+                           ") than this gearbots writes, and is left as it is");
   return FileState::Database;
 }
 
@@ -185,7 +185,7 @@ bool create_fresh(const fs::path& path, FileState state) {
         "PRAGMA application_id = " +
         std::to_string(SqliteStore::kApplicationId) +
         "; PRAGMA user_version = " + std::to_string(SqliteStore::kSchemaVersion) + "; " +
-        kCreateSchema + "; COMMIT; PRAGMA journal_mode = WAL";
+        SqliteStore::kCreateSchema + "; COMMIT; PRAGMA journal_mode = WAL";
     rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   }
   const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";

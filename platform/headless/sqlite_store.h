@@ -39,6 +39,12 @@ class SqliteStore : public Store {
   // Marks a file as ours (PRAGMA application_id): "GBST".
   static constexpr std::int32_t kApplicationId = 0x47425354;
   static constexpr int kSchemaVersion = 1;
+  // The one table of a store, as every store is made.
+  static constexpr const char* kCreateSchema =
+      "CREATE TABLE IF NOT EXISTS settings ("
+      " key TEXT PRIMARY KEY NOT NULL,"
+      " value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)"
+      ") STRICT, WITHOUT ROWID";
 
   // Opens the store at `path`, creating it and its folders when missing; a new store appears
   // complete or not at all. An empty file counts as a store whose creation was cut short and is

@@ -332,6 +332,21 @@ std::string one_line(std::string report) {
   return report;
 }
 
+std::string without_spaces(const std::string& sql) {
+  std::string out;
+  for (const char c : sql)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+  return out;
+}
+
+// The settings table's text as SQLite keeps it for a store, spaces left out.
+std::string made_as() {
+  std::string sql = without_spaces(SqliteStore::kCreateSchema);
+  static constexpr char kIfNew[] = "IFNOTEXISTS";
+  if (const auto at = sql.find(kIfNew); at != std::string::npos) sql.erase(at, sizeof kIfNew - 1);
+  return sql;
+}
+
 Finding examine_connection(sqlite3* db) {
   std::vector<std::string> rows;
   auto ask = [&](const char* sql) -> int {
@@ -371,6 +386,14 @@ Finding examine_connection(sqlite3* db) {
       rc != SQLITE_OK)
     return trouble(rc);
   if (!strict || rows.empty() || rows[0] != "key TEXT 1 1, value INTEGER 1 0")
+    return {Finding::Foreign,
+            "is not a gearbots store: its settings table is not laid out as a store's"};
+  // The columns alone do not show a constraint of another kind, which would refuse writes.
+  if (const int rc =
+          ask("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'");
+      rc != SQLITE_OK)
+    return trouble(rc);
+  if (rows.empty() || without_spaces(rows[0]) != made_as())
     return {Finding::Foreign,
             "is not a gearbots store: its settings table is not laid out as a store's"};
   if (const int rc = ask("SELECT count(*) FROM settings WHERE typeof(key) <> 'text'"

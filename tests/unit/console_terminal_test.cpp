@@ -51,6 +51,7 @@ class ConsoleTerminal : public ::testing::Test {
     if (child < 0) return "forkpty failed";
     if (child == 0) {
       setenv("TERM", "xterm", 1);
+      if (ignore_hangup) signal(SIGHUP, SIG_IGN);  // as nohup starts a program
       if (!content.empty()) setenv("GEARBOTS_CONTENT", content.c_str(), 1);
       execl(bin, bin, "play", "--store", store.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -122,6 +123,7 @@ class ConsoleTerminal : public ::testing::Test {
   }
 
   std::filesystem::path store;
+  bool ignore_hangup = false;
   int terminal = -1;
   pid_t child = -1;
 };
@@ -282,6 +284,17 @@ TEST_F(ConsoleTerminalStart, AGameThatCannotStartEndsWithItsMessage) {
   child = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
   std::filesystem::remove_all(content);
+}
+
+// A signal the console was started to ignore stays ignored: the console does not end on it.
+TEST_F(ConsoleTerminalStart, ASignalIgnoredAtStartStaysIgnored) {
+  ignore_hangup = true;
+  ASSERT_TRUE(start().ends_with("> "));
+  until_raw_mode();
+  kill(child, SIGHUP);
+  const std::string answer = type("help set stored\r");
+  EXPECT_NE(answer.find("set stored KEY VALUE"), std::string::npos) << answer;
+  EXPECT_EQ(exit_status(), "running");
 }
 
 }  // namespace

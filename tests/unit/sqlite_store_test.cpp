@@ -685,6 +685,15 @@ const Damage kDamage[] = {
                     "NULL, value INTEGER NOT NULL); INSERT INTO settings VALUES ('Score', 'lots')");
      },
      "not laid out as a store's"},
+    // The same columns, but a constraint that refuses every write.
+    {"a look-alike table that refuses writes",
+     [](const fs::path& p) {
+       raw_exec(p, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                       "; PRAGMA user_version = 1; CREATE TABLE settings (key TEXT PRIMARY KEY "
+                       "NOT NULL, value INTEGER NOT NULL CHECK (value BETWEEN 0 AND -1)) STRICT, "
+                       "WITHOUT ROWID");
+     },
+     "not laid out as a store's"},
     // Every read works; only the check's report, not its result code, tells of the damage.
     {"a broken index",
      [](const fs::path& p) {
@@ -714,6 +723,29 @@ TEST(SqliteStore, RefusesADamagedStoreAndNeverWritesIt) {
     EXPECT_NE(error.find("To start afresh, move or rename"), std::string::npos) << error;
     EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "files were added";
+  }
+}
+
+// A file format that SQLite may read but must not write: the store opens only to fail every
+// write, and closing it folded its journal into the file. It is refused and left as it is,
+// with and without a journal beside it.
+TEST(SqliteStore, RefusesAFileFormatItMayNotWrite) {
+  for (const bool with_journal : {false, true}) {
+    SCOPED_TRACE(with_journal ? "with a journal" : "file alone");
+    TempDir dir;
+    const fs::path path = dir / "settings.db";
+    make_store(path);
+    overwrite(path, 18, "\x03");  // the format version a writer needs
+    const fs::path wal = dir / "settings.db-wal";
+    if (with_journal) fs::copy_file(path, wal);  // any bytes: only the file's header counts
+    const std::string before = read_bytes(path);
+    const std::string error = open_error(path);
+    EXPECT_NE(error.find("newer file format"), std::string::npos) << error;
+    EXPECT_TRUE(read_bytes(path) == before) << "the file changed";
+    if (with_journal) {
+      EXPECT_TRUE(read_bytes(wal) == before) << "its journal changed";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), with_journal ? 2 : 1);
   }
 }
 
@@ -872,27 +904,37 @@ TEST(SqliteStore, AReadOnlyStoreIsRefusedAsOneThatCannotBeWritten) {
   EXPECT_EQ(report->find("changed"), std::string::npos) << *report;
 }
 
-// The file may be written but its folder not: the journal cannot be made, and that is a
-// write failure, not an unreadable file.
-// The refusal of opening `path` as a process that file permissions bind: under root, a child
-// that has become nobody. nullopt when it cannot become nobody.
-std::optional<std::string> open_error_unprivileged(const fs::path& path) {
+// Runs `body` in a child that file permissions bind (under root, one that has become nobody)
+// and returns what it reports; nullopt when it cannot become nobody.
+std::optional<std::string> as_unprivileged(const std::function<std::string()>& body) {
   Pipe report;
   const pid_t child = ::fork();
   if (child < 0) return "fork failed";
   if (child == 0) {
     const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
-    const std::string error = unbound ? "\x01" : open_error(path);
-    ::_exit(::write(report.out(), error.data(), error.size()) >= 0 ? 0 : 1);
+    std::string text = "\x01";
+    if (!unbound) {
+      try {
+        text = body();
+      } catch (const std::exception& e) {
+        text = std::string("threw: ") + e.what();
+      }
+    }
+    ::_exit(::write(report.out(), text.data(), text.size()) >= 0 ? 0 : 1);
   }
   report.close_out();
-  std::string error;
+  std::string text;
   char buffer[1024];
   for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
-    error.append(buffer, static_cast<std::size_t>(n));
+    text.append(buffer, static_cast<std::size_t>(n));
   ::waitpid(child, nullptr, 0);
-  if (error == "\x01") return std::nullopt;
-  return error;
+  if (text == "\x01") return std::nullopt;
+  return text;
+}
+
+// The refusal of opening `path` as a process that file permissions bind.
+std::optional<std::string> open_error_unprivileged(const fs::path& path) {
+  return as_unprivileged([&] { return open_error(path); });
 }
 
 constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec |
@@ -1081,34 +1123,6 @@ TEST(SqliteStore, AJournalShorterThanItsSharedMemorySaysOpensWithoutWaiting) {
   }
   // SQLite waits in steps that begin after five tries; the check must never get there.
   EXPECT_LE(counted.sleeps(), 5);
-}
-
-// Runs `body` in a child that file permissions bind (under root, one that has become nobody)
-// and returns what it reports; nullopt when it cannot become nobody.
-std::optional<std::string> as_unprivileged(const std::function<std::string()>& body) {
-  Pipe report;
-  const pid_t child = ::fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    const bool unbound = ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0);
-    std::string text = "\x01";
-    if (!unbound) {
-      try {
-        text = body();
-      } catch (const std::exception& e) {
-        text = std::string("threw: ") + e.what();
-      }
-    }
-    ::_exit(::write(report.out(), text.data(), text.size()) >= 0 ? 0 : 1);
-  }
-  report.close_out();
-  std::string text;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(report.in(), buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  ::waitpid(child, nullptr, 0);
-  if (text == "\x01") return std::nullopt;
-  return text;
 }
 
 // What opening `path` reads for "Score", or why it was refused.
