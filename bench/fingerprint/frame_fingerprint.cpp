@@ -1,0 +1,112 @@
+// Prints a fingerprint of every object's transform and activity, frame after frame, over each
+// mission played with a fixed pattern of inputs: a change to the frame that should move
+// nothing must leave every line as it was. The trace's lines count too. Usage: gearbots_fingerprint
+// [FRAMES]
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/game_process.h"
+#include "app/runner.h"
+#include "content/json_reader.h"
+#include "core/keys.h"
+#include "platform/headless/memory_store.h"
+#include "platform/input.h"
+#include "platform/kits/enemy_character.h"
+
+namespace gb {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Fingerprint {
+  std::uint64_t hash = 1469598103934665603ULL;
+  void add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      hash ^= (v >> (8 * i)) & 0xFF;
+      hash *= 1099511628211ULL;
+    }
+  }
+  void add(float f) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+  void add(Vec3 v) {
+    add(v.x);
+    add(v.y);
+    add(v.z);
+  }
+  void add(Quat q) {
+    add(q.w);
+    add(q.x);
+    add(q.y);
+    add(q.z);
+  }
+};
+
+void add_scene(Fingerprint& f, Engine& engine) {
+  for (const auto& owned : engine.objects()) {
+    const Object& o = *owned;
+    f.add(o.local_position());
+    f.add(o.local_rotation());
+    f.add(o.position());
+    f.add(o.rotation());
+    f.add(static_cast<std::uint64_t>(o.active_in_hierarchy()));
+  }
+}
+
+// The inputs of frame `i`: walks, turns, jumps and attacks, and enemies killed now and then.
+void drive(GameProcess& process, int i) {
+  Input& input = process.engine().input();
+  const int phase = (i / 90) % 6;
+  const Vec2 sticks[] = {{0, 1}, {1, 0.5f}, {0, 0}, {-1, -0.3f}, {0.4f, 1}, {0, 0}};
+  if (i % 90 == 0) input.touch_stick(sticks[phase]);
+  if (i % 150 == 75) input.push("jump");
+  if (i % 200 == 120) input.push("attack");
+  if (i % 400 == 300) {
+    for (EnemyCharacter* e : process.engine().find_components<EnemyCharacter>())
+      if (e->object().active_in_hierarchy() && e->current_health > 0) {
+        e->current_health = 0;
+        break;
+      }
+  }
+}
+
+std::uint64_t play_mission(const GameContent& content, int mission, int frames) {
+  MemoryStore store;
+  store.set_int(keys::kCurrentLevel, mission);
+  store.set_int(keys::kTutorial, 1);
+  TraceLines lines;
+  ProcessOptions options;
+  options.lines = &lines;
+  GameProcess process(store, content, options);
+  process.engine().load_scene(scenes::kMainScene);
+  for (int i = 0; i < 2; ++i) process.frame(kFrame);
+  if (Object* controller = process.engine().find_path("GameController"))
+    controller->send_message("Continue");
+  Fingerprint f;
+  for (int i = 0; i < frames; ++i) {
+    drive(process, i);
+    process.frame(kFrame);
+    add_scene(f, process.engine());
+  }
+  for (const TraceLine& line : lines) {
+    f.add(line.frame);
+    f.add(static_cast<std::uint64_t>(line.kind));
+    for (char c : line.text) f.add(static_cast<std::uint64_t>(static_cast<unsigned char>(c)));
+  }
+  return f.hash;
+}
+
+}  // namespace
+}  // namespace gb
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 3600;
+  const gb::GameContent content = gb::load_game_content(gb::content_dir());
+  const int missions = static_cast<int>(content.missions.missions.size());
+  for (int m = 1; m <= missions; ++m)
+    std::printf("mission %d: %016llx\n", m,
+                static_cast<unsigned long long>(gb::play_mission(content, m, frames)));
+  return 0;
+}
