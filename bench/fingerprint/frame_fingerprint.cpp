@@ -55,7 +55,8 @@ void add_scene(Fingerprint& f, Engine& engine) {
   }
 }
 
-// The inputs of frame `i`: walks, turns, jumps and attacks, and enemies killed now and then.
+// The inputs of frame `i`: walks, turns, jumps, attacks, crouches, rolls and a flight with a
+// held climb, and enemies killed now and then.
 void drive(GameProcess& process, int i) {
   Input& input = process.engine().input();
   const int phase = (i / 90) % 6;
@@ -63,6 +64,17 @@ void drive(GameProcess& process, int i) {
   if (i % 90 == 0) input.touch_stick(sticks[phase]);
   if (i % 150 == 75) input.push("jump");
   if (i % 200 == 120) input.push("attack");
+  if (i % 700 == 40 || i % 700 == 70) input.push("crouch");
+  if (i % 500 == 260) input.push("roll");
+  // Up from a jump into flight, a climb held for half a second, then flight ended in the air.
+  const int flight = i % 900;
+  if (flight == 500) input.push("jump");
+  if (flight == 520) input.push("flyInput");
+  if (flight == 540) input.hold("flyUpInput");
+  if (flight == 570) input.release("flyUpInput");
+  if (flight == 600) input.hold("flyDownInput");
+  if (flight == 615) input.release("flyDownInput");
+  if (flight == 640) input.push("flyInput");
   if (i % 400 == 300) {
     for (EnemyCharacter* e : process.engine().find_components<EnemyCharacter>())
       if (e->object().active_in_hierarchy() && e->current_health > 0) {
