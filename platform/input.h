@@ -68,6 +68,10 @@ class Input {
   // Down for exactly the next frame.
   void push(std::string_view name);
 
+  // True while no control was driven since the end of the last frame and none is held: every
+  // named input then reads as not held, not pressed and not released. Costs two loads.
+  bool at_rest() const { return listed_.empty() && held_count_ == 0; }
+
   // A named input through its name or any of its bindings.
   bool held(const NamedInput& input) const;
   bool pressed(const NamedInput& input) const;

@@ -65,6 +65,12 @@ void RobotHero::ChangeFlyDirection(int direction) {
 }
 
 void RobotHero::read_extension_inputs() {
+  // With no control driven or held, climb and descend read as released and nothing presses
+  // the flight toggle.
+  if (engine().input().at_rest()) {
+    ChangeFlyDirection(0);
+    return;
+  }
   FlyInput();
   if (engine().input().pressed(flyInput)) Fly();
 }

@@ -198,6 +198,12 @@ void HeroController::feed_animator() {
 
 void HeroController::read_inputs() {
   Input& input = engine().input();
+  // With no control driven or held nothing is pressed: only the extension's inputs are read,
+  // which may act on inputs being released.
+  if (input.at_rest()) {
+    read_extension_inputs();
+    return;
+  }
   if (input.pressed(jumpInput)) jump();
   read_extension_inputs();
   if (input.pressed(rollInput)) roll();

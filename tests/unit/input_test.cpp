@@ -77,5 +77,35 @@ TEST(NamedInputs, HeldFollowsEveryControlThroughHoldsReleasesAndPushes) {
   }
 }
 
+// At rest means nothing driven since the end of the last frame and nothing held: a control
+// held on any device, or a push until the frame after it has seen the release, is not.
+TEST(NamedInputs, AtRestOnlyWhileNothingIsDrivenOrHeld) {
+  Input input;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool at_rest;
+  };
+  const std::vector<Step> steps = {
+      {"nothing yet", [] {}, true},
+      {"a key held", [&] { input.hold_control(InputDevice::Keyboard, "Space"); }, false},
+      {"frames later, still held", [&] { input.end_frame(); }, false},
+      {"let go", [&] { input.release_control(InputDevice::Keyboard, "Space"); }, false},
+      {"the end of the frame that saw it go", [&] { input.end_frame(); }, true},
+      {"a release of a control never held",
+       [&] { input.release_control(InputDevice::Gamepad, "A"); }, false},
+      {"the end of that frame", [&] { input.end_frame(); }, true},
+      {"a touch control pushed", [&] { input.push_control(InputDevice::Touch, "X"); }, false},
+      {"the end of the push's frame: its release is seen next", [&] { input.end_frame(); }, false},
+      {"the end of the frame after", [&] { input.end_frame(); }, true},
+      {"a name held", [&] { input.hold("flyUpInput"); }, false},
+      {"held over a frame", [&] { input.end_frame(); }, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(input.at_rest(), step.at_rest) << step.what;
+  }
+}
+
 }  // namespace
 }  // namespace gb
