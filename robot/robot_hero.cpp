@@ -129,6 +129,14 @@ void RobotHero::end_flight() {
 
 // --- Every physics step ---
 
+void RobotHero::fixed_update() {
+  // On the ground out of flight, with the controls showing just that, the step has nothing to
+  // do: no air control, no downward push, no control to write.
+  if (is_grounded && !isFlying && controls_written_ && controls_grounded_ && !controls_flying_)
+    return;
+  HeroController::fixed_update();
+}
+
 void RobotHero::air_control_step(float dt) {
   if (!isFlying) HeroController::air_control_step(dt);
   FlyAirControl(dt);

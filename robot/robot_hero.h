@@ -11,6 +11,7 @@ class RobotHero : public HeroController {
  public:
   std::string_view type_name() const override { return "RobotHero"; }
   void update() override;
+  void fixed_update() override;
 
   // Flight toggle: ends flight, or starts it in the air with enough stamina.
   void Fly();
