@@ -173,16 +173,21 @@ bool Input::stick_control_shown() {
 
 void Input::deliver() {
   // A delivery may queue another (a press that taps again): that one waits for the next frame.
-  delivering_.clear();
-  delivering_.swap(arrivals_);
-  for (const auto& delivery : delivering_) delivery();
-  delivering_.clear();
+  if (!arrivals_.empty()) {
+    delivering_.clear();
+    delivering_.swap(arrivals_);
+    for (const auto& delivery : delivering_) delivery();
+    delivering_.clear();
+  }
   if (finger_on_stick_) stick_ = stick_control_shown() ? *finger_on_stick_ : Vec2{};
 }
 
 void Input::end_frame() {
   // A pushed control is released here and stays listed, for its release edge to be cleared
-  // at the end of the next frame.
+  // at the end of the next frame. With none listed, no edge is set.
+  pointer_.down = false;
+  pointer_.up = false;
+  if (listed_.empty()) return;
   std::size_t kept = 0;
   for (Button* b : listed_) {
     b->pressed = false;
@@ -198,8 +203,6 @@ void Input::end_frame() {
     }
   }
   listed_.resize(kept);
-  pointer_.down = false;
-  pointer_.up = false;
 }
 
 void TouchStick::awake() {

@@ -107,5 +107,32 @@ TEST(NamedInputs, AtRestOnlyWhileNothingIsDrivenOrHeld) {
   }
 }
 
+// With nothing arrived and no control driven, the pointer's edges still end with the frame;
+// a delivery that queues another leaves it for the next input step.
+TEST(InputFrames, PointerEdgesEndWithTheFrameAndArrivalsWaitForTheNextStep) {
+  Input input;
+  input.pointer_press({10, 20});
+  EXPECT_TRUE(input.pointer_down());
+  input.end_frame();
+  EXPECT_FALSE(input.pointer_down());
+  EXPECT_TRUE(input.pointer_held());
+  input.pointer_release();
+  EXPECT_TRUE(input.pointer_up());
+  input.end_frame();
+  EXPECT_FALSE(input.pointer_up());
+
+  std::vector<int> seen;
+  input.arrive([&] {
+    seen.push_back(1);
+    input.arrive([&] { seen.push_back(2); });
+  });
+  input.deliver();
+  EXPECT_EQ(seen, (std::vector<int>{1}));
+  input.deliver();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  input.deliver();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
 }  // namespace
 }  // namespace gb

@@ -70,5 +70,22 @@ TEST_F(HeroAtRest, AGroundFlagWrittenFromOutsideIsSeenByTheNextPhysicsStep) {
   EXPECT_TRUE(ground_controls.active_self());
 }
 
+// A finger resting on the stick is read in every input step though nothing else arrives, and
+// reads rest once something else hides the joystick.
+TEST_F(HeroAtRest, AFingerRestingOnTheStickIsReadWithNothingElseArriving) {
+  Object& joystick = engine.create("joy1");
+  joystick.add<TouchStick>();
+  RobotHero& hero = make_hero();
+  frames(1);
+  input().touch_stick({1, 0});
+  frames(10);
+  EXPECT_EQ(input().stick().x, 1);
+  EXPECT_GT(hero.object().position().x, 0.1f) << "it turned to the right and walked";
+  joystick.set_active(false);
+  frames(1);
+  EXPECT_EQ(input().stick().x, 0);
+  EXPECT_EQ(hero.input_magnitude, 0);
+}
+
 }  // namespace
 }  // namespace gb
