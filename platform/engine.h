@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/dispatch.h"
+#include "platform/due_set.h"
 #include "platform/event.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -262,9 +263,9 @@ class Engine {
     }
   };
 
-  // Keeps the idle flag beside a list entry in step with its component, if it is still there.
-  static void set_listed_idle(const std::vector<Component*>& list, std::vector<std::uint8_t>& idle,
-                              std::uint32_t place, const Component& c, bool is_idle);
+  // Keeps the due bit of a list entry in step with its component, if it is still there.
+  static void set_listed_idle(const std::vector<Component*>& list, DueSet& due, std::uint32_t place,
+                              const Component& c, bool is_idle);
   void wake(Object& root);
   void wake_created_since(std::uint64_t first_serial);
   void wake_component(Component& c);
@@ -328,13 +329,13 @@ class Engine {
   // creation order: the lists are rebuilt from these, not from every component.
   std::vector<Component*> hooked_;
   std::vector<Component*> update_list_;
-  // Beside each entry of the update list, whether it is idle: the pass skips an idle one
-  // without reading the component itself.
-  std::vector<std::uint8_t> update_idle_;
+  // Beside the update list, which of its entries are not idle: the pass visits those only,
+  // without reading the idle ones at all.
+  DueSet update_due_;
   std::vector<Component*> late_update_list_;
-  std::vector<std::uint8_t> late_idle_;  // the same for the after-all list
+  DueSet late_due_;  // the same for the after-all list
   std::vector<Component*> fixed_update_list_;
-  std::vector<std::uint8_t> fixed_idle_;  // the same for the physics-step list
+  DueSet fixed_due_;  // the same for the physics-step list
   // By component slot: whether idle in physics steps, and its place in that list when listed.
   std::vector<std::uint8_t> fixed_idle_by_slot_;
   std::vector<std::uint32_t> fixed_place_by_slot_;
