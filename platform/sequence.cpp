@@ -32,8 +32,10 @@ void SequenceScheduler::run(const Entry& e) {
 
 void SequenceScheduler::resume_due() {
   const double now = *now_ + kDueMargin;
+  if (earliest_due_ > now) return;
   due_.clear();
   std::size_t kept = 0;
+  double earliest = kNeverDue;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
     // Owners are checked when an entry comes due (run) or is orphaned (end_orphaned), so
     // this pass reads nothing but the entries themselves.
@@ -42,15 +44,19 @@ void SequenceScheduler::resume_due() {
       due_.push_back(e);
     } else {
       waiting_[kept++] = e;
+      if (e.due < earliest) earliest = e.due;
     }
   }
   waiting_.resize(kept);
+  // Sequences that wait again below lower it again as they are queued.
+  earliest_due_ = earliest;
   // Sequences that wait again while these run are appended after the kept ones.
   for (const Entry& e : due_) run(e);
   due_.clear();
 }
 
 void SequenceScheduler::resume_end_of_frame() {
+  if (end_of_frame_.empty()) return;
   end_of_frame_due_.swap(end_of_frame_);
   for (const Entry& e : end_of_frame_due_) run(e);
   end_of_frame_due_.clear();
@@ -73,6 +79,7 @@ void SequenceScheduler::clear() {
     for (const Entry& e : *list) end(e);
     list->clear();
   }
+  earliest_due_ = kNeverDue;
 }
 
 }  // namespace gb

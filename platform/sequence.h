@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -108,7 +109,9 @@ class SequenceScheduler {
   void start(Sequence sequence, const SequenceOwner& owner);
   // Inline: every resumed step that waits again comes through here.
   void wait_seconds(Sequence::Handle h, double seconds) {
-    waiting_.push_back({h, *now_ + seconds});
+    const double due = *now_ + seconds;
+    waiting_.push_back({h, due});
+    if (due < earliest_due_) earliest_due_ = due;
   }
   void wait_end_of_frame(Sequence::Handle h) { end_of_frame_.push_back({h, 0.0}); }
 
@@ -130,12 +133,15 @@ class SequenceScheduler {
     Sequence::Handle resume;
     double due;
   };
+  static constexpr double kNeverDue = std::numeric_limits<double>::infinity();
   void run(const Entry& e);
   static void end(const Entry& e) { e.resume.promise().root.destroy(); }
 
   const double* now_;
   bool owners_lost_ = false;
   std::vector<Entry> waiting_;
+  // No entry of waiting_ is due before this: until then a frame's pass would find nothing.
+  double earliest_due_ = kNeverDue;
   std::vector<Entry> due_;
   std::vector<Entry> end_of_frame_;
   std::vector<Entry> end_of_frame_due_;
