@@ -2,11 +2,6 @@
 
 namespace gb {
 
-namespace {
-// Frame times are sums of binary fractions; a wait that is due within this margin is due.
-constexpr double kDueMargin = 1e-9;
-}  // namespace
-
 void SequenceScheduler::start(Sequence sequence, const SequenceOwner& owner) {
   Sequence::Handle h = sequence.release();
   if (!h) return;
@@ -30,9 +25,8 @@ void SequenceScheduler::run(const Entry& e) {
   if (root.done()) root.destroy();
 }
 
-void SequenceScheduler::resume_due() {
+void SequenceScheduler::resume_waits_run_out() {
   const double now = *now_ + kDueMargin;
-  if (earliest_due_ > now) return;
   due_.clear();
   std::size_t kept = 0;
   double earliest = kNeverDue;
@@ -55,8 +49,7 @@ void SequenceScheduler::resume_due() {
   due_.clear();
 }
 
-void SequenceScheduler::resume_end_of_frame() {
-  if (end_of_frame_.empty()) return;
+void SequenceScheduler::resume_end_of_frame_waits() {
   end_of_frame_due_.swap(end_of_frame_);
   for (const Entry& e : end_of_frame_due_) run(e);
   end_of_frame_due_.clear();
