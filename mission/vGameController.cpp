@@ -77,6 +77,7 @@ const Wiring& vGameController::wiring() const {
 
 void vGameController::start() {
   current_level_ = engine().settings().bind(keys::kCurrentLevel);
+  values_ = &shared();
   begin_mission();
 }
 
@@ -249,7 +250,8 @@ void vGameController::Level20() {
 }
 
 void vGameController::goal_check(int mission) {
-  SharedValues& values = shared();
+  // The process's values live as long as its engine, and so longer than this component.
+  SharedValues& values = values_ != nullptr ? *values_ : shared();
   if (values.kill != values.enemies_count) return;
   if (needs_key(mission) && !values.key) return;
   start_sequence(MC());

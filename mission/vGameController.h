@@ -13,6 +13,8 @@
 
 namespace gb {
 
+struct SharedValues;
+
 class vGameController : public Component {
  public:
   std::string_view type_name() const override { return "vGameController"; }
@@ -99,6 +101,7 @@ class vGameController : public Component {
  private:
   HeldComponent<HeroController> player_controller_;  // of `Player`, read every frame
   SettingKey current_level_;                         // read every frame
+  SharedValues* values_ = nullptr;                   // the process's, found once at start
   // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
   void goal_check(int mission);
   void begin_mission();
