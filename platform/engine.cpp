@@ -199,6 +199,7 @@ void Engine::on_component_attached(Component& c) {
   }
   fixed_idle_by_slot_[c.slot_] = 0;
   c.serial_ = next_serial_++;
+  ++structure_version_;
   components_.append(c);
   hooked_.push_back(&c);
   lists_dirty_ = true;
@@ -339,6 +340,7 @@ void Engine::remove_tree(Object& object) {
   if (!object.components_.empty()) sequences_.owner_lost();
   if (object.tag_ != 0) tagged_[object.tag_].erase(&object);
   object.removed_ = true;
+  ++structure_version_;
   removed_objects_.push_back(&object);
   ObjectSlot& s = object_slots_[object.slot_];
   s.object = nullptr;

@@ -109,6 +109,9 @@ class Engine {
   void frame(double dt);
   // Added once; the pass must live as long as the engine (a process-wide value does).
   void add_frame_pass(FramePass& pass) { frame_passes_.push_back(&pass); }
+  // Moves on whenever a component is added or an object goes with its components: until it
+  // does, what a handle named when last read is what it names now.
+  std::uint64_t structure_version() const { return structure_version_; }
   // Moves on whenever what runs may have changed: an object shown or hidden, a component
   // enabled, disabled, added or removed. A pass rereads its components only then.
   std::uint64_t lists_version() const { return lists_version_; }
@@ -324,6 +327,7 @@ class Engine {
 
   bool lists_dirty_ = true;
   std::uint64_t lists_version_ = 0;
+  std::uint64_t structure_version_ = 0;
   std::vector<FramePass*> frame_passes_;
   // Live components that may still have a per-frame, after-all or physics-step hook, in
   // creation order: the lists are rebuilt from these, not from every component.
