@@ -77,6 +77,7 @@ const Wiring& vGameController::wiring() const {
 
 void vGameController::start() {
   current_level_ = engine().settings().bind(keys::kCurrentLevel);
+  values_ = &shared();
   begin_mission();
 }
 
@@ -173,14 +174,26 @@ void vGameController::late_update() {
 }
 
 void vGameController::refresh_health_bar() {
-  Image* bar = health_Bar_F.get();
-  if (bar == nullptr || !Player) return;
+  const BarTargets& t = bar_targets_;
+  if (t.structure != engine().structure_version() || !(t.player == Player) ||
+      !(t.bar_ref == health_Bar_F))
+    find_health_bar_targets();
+  Image* bar = bar_targets_.bar;
+  HeroController* hero = bar_targets_.hero;
+  if (bar == nullptr || hero == nullptr) return;
   // A fixed scale of 100: a hero with more health shows a full bar, never an overfull one.
   // Written only when it shows something else: the bar's fill changes only with health.
-  if (auto* hero = player_controller_.on(Player)) {
-    const float fill = std::clamp(hero->current_health / 100.0f, 0.0f, 1.0f);
-    if (bar->fill_amount != fill) bar->fill_amount = fill;
-  }
+  const float fill = std::clamp(hero->current_health / 100.0f, 0.0f, 1.0f);
+  if (bar->fill_amount != fill) bar->fill_amount = fill;
+}
+
+void vGameController::find_health_bar_targets() {
+  BarTargets& t = bar_targets_;
+  t.structure = engine().structure_version();
+  t.player = Player;
+  t.bar_ref = health_Bar_F;
+  t.bar = health_Bar_F.get();
+  t.hero = t.bar != nullptr && Player ? player_controller_.on(Player) : nullptr;
 }
 
 bool vGameController::needs_key(int mission) {
@@ -249,7 +262,8 @@ void vGameController::Level20() {
 }
 
 void vGameController::goal_check(int mission) {
-  SharedValues& values = shared();
+  // The process's values live as long as its engine, and so longer than this component.
+  SharedValues& values = values_ != nullptr ? *values_ : shared();
   if (values.kill != values.enemies_count) return;
   if (needs_key(mission) && !values.key) return;
   start_sequence(MC());

@@ -13,6 +13,8 @@
 
 namespace gb {
 
+struct SharedValues;
+
 class vGameController : public Component {
  public:
   std::string_view type_name() const override { return "vGameController"; }
@@ -97,8 +99,19 @@ class vGameController : public Component {
   std::string store_page;  // the game's store page, from the configuration
 
  private:
-  HeldComponent<HeroController> player_controller_;  // of `Player`, read every frame
-  SettingKey current_level_;                         // read every frame
+  HeldComponent<HeroController> player_controller_;  // of `Player`
+  // What the health bar shows and where, found through the handles again only when they may
+  // name something else: a component added or an object gone since, or a handle set anew.
+  struct BarTargets {
+    std::uint64_t structure = 0;
+    ObjectRef player;
+    Ref<Image> bar_ref;
+    Image* bar = nullptr;
+    HeroController* hero = nullptr;
+  };
+  BarTargets bar_targets_;
+  SettingKey current_level_;        // read every frame
+  SharedValues* values_ = nullptr;  // the process's, found once at start
   // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
   void goal_check(int mission);
   void begin_mission();
@@ -109,6 +122,7 @@ class vGameController : public Component {
   void watch(HeroController& controller);
   void set_joysticks(bool on);
   void refresh_health_bar();
+  void find_health_bar_targets();
 
   Event<const std::string&>::Token scene_token_ = 0;
   bool subscribed_ = false;

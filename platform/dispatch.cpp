@@ -13,10 +13,7 @@ void Dispatcher::post(double now, double delay, std::function<void()> task) {
   tasks_.insert(later, std::move(t));
 }
 
-void Dispatcher::run_due(double now) {
-  // A hair of slack absorbs the rounding of summed frame times (0.5 s at 60 fps is 30 frames).
-  constexpr double kSlack = 1e-9;
-  if (tasks_.empty() || tasks_.front().due > now + kSlack) return;
+void Dispatcher::run_batch(double now) {
   std::size_t due = 0;
   while (due < tasks_.size() && tasks_[due].due <= now + kSlack) ++due;
   running_.assign(std::make_move_iterator(tasks_.begin()),

@@ -13,12 +13,18 @@ class Dispatcher {
   // the frame loop (never inside this call).
   void post(double now, double delay, std::function<void()> task);
   // Runs the tasks due by `now`, in due order, ties in posting order. Tasks that they post
-  // run no earlier than the next call.
-  void run_due(double now);
+  // run no earlier than the next call. Inline: a frame with nothing due costs one compare.
+  void run_due(double now) {
+    if (!tasks_.empty() && tasks_.front().due <= now + kSlack) run_batch(now);
+  }
   std::size_t pending() const { return tasks_.size(); }
   void clear() { tasks_.clear(); }
 
  private:
+  // A hair of slack absorbs the rounding of summed frame times (0.5 s at 60 fps is 30 frames).
+  static constexpr double kSlack = 1e-9;
+  void run_batch(double now);
+
   struct Task {
     double due;
     std::uint64_t order;

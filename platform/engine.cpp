@@ -199,6 +199,7 @@ void Engine::on_component_attached(Component& c) {
   }
   fixed_idle_by_slot_[c.slot_] = 0;
   c.serial_ = next_serial_++;
+  ++structure_version_;
   components_.append(c);
   hooked_.push_back(&c);
   lists_dirty_ = true;
@@ -339,6 +340,7 @@ void Engine::remove_tree(Object& object) {
   if (!object.components_.empty()) sequences_.owner_lost();
   if (object.tag_ != 0) tagged_[object.tag_].erase(&object);
   object.removed_ = true;
+  ++structure_version_;
   removed_objects_.push_back(&object);
   ObjectSlot& s = object_slots_[object.slot_];
   s.object = nullptr;
@@ -356,11 +358,11 @@ void Engine::sweep_removed() {
   // The lists may point at what goes now; they are rebuilt from the hooked components left.
   std::erase_if(hooked_, [](const Component* c) { return c->removed_ || c->object_->removed_; });
   update_list_.clear();
-  update_idle_.clear();
+  update_due_.clear();
   late_update_list_.clear();
-  late_idle_.clear();
+  late_due_.clear();
   fixed_update_list_.clear();
-  fixed_idle_.clear();
+  fixed_due_.clear();
   lists_dirty_ = true;
   // Only what was removed is visited: the cost follows the removals, not the scene's size.
   std::vector<Object*> gone;
@@ -397,11 +399,11 @@ void Engine::rebuild_lists() {
   lists_dirty_ = false;
   ++lists_version_;
   update_list_.clear();
-  update_idle_.clear();
+  update_due_.clear();
   late_update_list_.clear();
-  late_idle_.clear();
+  late_due_.clear();
   fixed_update_list_.clear();
-  fixed_idle_.clear();
+  fixed_due_.clear();
   // A component whose three hooks have all been found empty never joins a list again.
   constexpr std::uint8_t kNoHooks =
       Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
@@ -411,41 +413,40 @@ void Engine::rebuild_lists() {
     if (!(c->skip_ & Component::kUpdate)) {
       c->update_place_ = static_cast<std::uint32_t>(update_list_.size());
       update_list_.push_back(c);
-      update_idle_.push_back(c->update_idle_ ? 1 : 0);
+      update_due_.push_back(!c->update_idle_);
     }
     if (!(c->skip_ & Component::kLateUpdate)) {
       c->late_place_ = static_cast<std::uint32_t>(late_update_list_.size());
       late_update_list_.push_back(c);
-      late_idle_.push_back(c->late_idle_ ? 1 : 0);
+      late_due_.push_back(!c->late_idle_);
     }
     if (!(c->skip_ & Component::kFixedUpdate)) {
       fixed_place_by_slot_[c->slot_] = static_cast<std::uint32_t>(fixed_update_list_.size());
       fixed_update_list_.push_back(c);
-      fixed_idle_.push_back(fixed_idle_by_slot_[c->slot_]);
+      fixed_due_.push_back(fixed_idle_by_slot_[c->slot_] == 0);
     }
   }
 }
 
-void Engine::set_listed_idle(const std::vector<Component*>& list, std::vector<std::uint8_t>& idle,
-                             std::uint32_t place, const Component& c, bool is_idle) {
+void Engine::set_listed_idle(const std::vector<Component*>& list, DueSet& due, std::uint32_t place,
+                             const Component& c, bool is_idle) {
   // A place from an older list may now hold another component, or none.
-  if (place < list.size() && list[place] == &c) idle[place] = is_idle ? 1 : 0;
+  if (place < list.size() && list[place] == &c) due.set(place, !is_idle);
 }
 
 void Engine::set_fixed_idle(const Component& c, bool idle) {
   if (c.removed_ || c.slot_ >= fixed_idle_by_slot_.size()) return;
   fixed_idle_by_slot_[c.slot_] = idle ? 1 : 0;
   const std::uint32_t place = fixed_place_by_slot_[c.slot_];
-  if (place < fixed_update_list_.size() && fixed_update_list_[place] == &c)
-    fixed_idle_[place] = idle ? 1 : 0;
+  set_listed_idle(fixed_update_list_, fixed_due_, place, c, idle);
 }
 
 void Engine::on_update_idle_changed(const Component& c) {
-  set_listed_idle(update_list_, update_idle_, c.update_place_, c, c.update_idle_);
+  set_listed_idle(update_list_, update_due_, c.update_place_, c, c.update_idle_);
 }
 
 void Engine::on_late_idle_changed(const Component& c) {
-  set_listed_idle(late_update_list_, late_idle_, c.late_place_, c, c.late_idle_);
+  set_listed_idle(late_update_list_, late_due_, c.late_place_, c, c.late_idle_);
 }
 
 void Engine::run_starts() {
@@ -480,8 +481,8 @@ void Engine::run_starts() {
 void Engine::run_physics_step() {
   in_physics_step_ = true;
   if (lists_dirty_) rebuild_lists();
-  for (std::size_t i = 0; i < fixed_update_list_.size(); ++i) {
-    if (fixed_idle_[i]) continue;
+  for (std::size_t i = fixed_due_.next(0); i < fixed_update_list_.size();
+       i = fixed_due_.next(i + 1)) {
     Component* c = fixed_update_list_[i];
     if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->fixed_update();
@@ -519,8 +520,7 @@ void Engine::frame(double dt) {
   run_starts();
   if (lists_dirty_) rebuild_lists();
   for (FramePass* pass : frame_passes_) pass->run_frame();
-  for (std::size_t i = 0; i < update_list_.size(); ++i) {
-    if (update_idle_[i]) continue;
+  for (std::size_t i = update_due_.next(0); i < update_list_.size(); i = update_due_.next(i + 1)) {
     Component* c = update_list_[i];
     if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->update();
@@ -531,8 +531,7 @@ void Engine::frame(double dt) {
 
   run_starts();
   if (lists_dirty_) rebuild_lists();
-  for (std::size_t i = 0; i < late_update_list_.size(); ++i) {
-    if (late_idle_[i]) continue;
+  for (std::size_t i = late_due_.next(0); i < late_update_list_.size(); i = late_due_.next(i + 1)) {
     Component* c = late_update_list_[i];
     if (!c->started_ || (lists_dirty_ && !c->active_and_enabled())) continue;
     c->late_update();

@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/dispatch.h"
+#include "platform/due_set.h"
 #include "platform/event.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -108,6 +109,9 @@ class Engine {
   void frame(double dt);
   // Added once; the pass must live as long as the engine (a process-wide value does).
   void add_frame_pass(FramePass& pass) { frame_passes_.push_back(&pass); }
+  // Moves on whenever a component is added or an object goes with its components: until it
+  // does, what a handle named when last read is what it names now.
+  std::uint64_t structure_version() const { return structure_version_; }
   // Moves on whenever what runs may have changed: an object shown or hidden, a component
   // enabled, disabled, added or removed. A pass rereads its components only then.
   std::uint64_t lists_version() const { return lists_version_; }
@@ -262,9 +266,9 @@ class Engine {
     }
   };
 
-  // Keeps the idle flag beside a list entry in step with its component, if it is still there.
-  static void set_listed_idle(const std::vector<Component*>& list, std::vector<std::uint8_t>& idle,
-                              std::uint32_t place, const Component& c, bool is_idle);
+  // Keeps the due bit of a list entry in step with its component, if it is still there.
+  static void set_listed_idle(const std::vector<Component*>& list, DueSet& due, std::uint32_t place,
+                              const Component& c, bool is_idle);
   void wake(Object& root);
   void wake_created_since(std::uint64_t first_serial);
   void wake_component(Component& c);
@@ -323,18 +327,19 @@ class Engine {
 
   bool lists_dirty_ = true;
   std::uint64_t lists_version_ = 0;
+  std::uint64_t structure_version_ = 0;
   std::vector<FramePass*> frame_passes_;
   // Live components that may still have a per-frame, after-all or physics-step hook, in
   // creation order: the lists are rebuilt from these, not from every component.
   std::vector<Component*> hooked_;
   std::vector<Component*> update_list_;
-  // Beside each entry of the update list, whether it is idle: the pass skips an idle one
-  // without reading the component itself.
-  std::vector<std::uint8_t> update_idle_;
+  // Beside the update list, which of its entries are not idle: the pass visits those only,
+  // without reading the idle ones at all.
+  DueSet update_due_;
   std::vector<Component*> late_update_list_;
-  std::vector<std::uint8_t> late_idle_;  // the same for the after-all list
+  DueSet late_due_;  // the same for the after-all list
   std::vector<Component*> fixed_update_list_;
-  std::vector<std::uint8_t> fixed_idle_;  // the same for the physics-step list
+  DueSet fixed_due_;  // the same for the physics-step list
   // By component slot: whether idle in physics steps, and its place in that list when listed.
   std::vector<std::uint8_t> fixed_idle_by_slot_;
   std::vector<std::uint32_t> fixed_place_by_slot_;

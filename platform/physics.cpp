@@ -53,9 +53,8 @@ bool Physics::inside(const Object& trigger, const Object& other) const {
   });
 }
 
-bool Physics::volume_enabled(Object& trigger) {
+bool Physics::volume_enabled(Object& trigger, Collider* collider) {
   if (!trigger.active_in_hierarchy()) return false;
-  Collider* collider = trigger.get<Collider>();
   return collider == nullptr || collider->enabled();
 }
 
@@ -77,7 +76,11 @@ void Physics::step(float dt) {
     Rigidbody* b = bodies_[i];
     if (b->active_and_enabled()) b->integrate(dt);
   }
+  // With nothing reported and nothing inside a volume, no contact callback is due.
+  if (!queued_.empty() || !inside_.empty()) deliver_contacts();
+}
 
+void Physics::deliver_contacts() {
   // Contacts reported by these callbacks wait for the next step; both lists keep their room.
   delivering_.clear();
   delivering_.swap(queued_);
@@ -88,7 +91,7 @@ void Physics::step(float dt) {
     switch (q.kind) {
       case Kind::Enter:
         if (!volume_enabled(*a) || inside(*a, *b)) break;
-        inside_.push_back({a, b});
+        inside_.push_back({a, b, {}});
         deliver(*a, [b](Component& c) { c.on_trigger_enter(*b); });
         deliver(*b, [a](Component& c) { c.on_trigger_enter(*a); });
         break;
@@ -114,11 +117,12 @@ void Physics::step(float dt) {
     Object* o = p.other.get();
     return t == nullptr || o == nullptr || !t->active_in_hierarchy() || !o->active_in_hierarchy();
   });
-  staying_.assign(inside_.begin(), inside_.end());
-  for (const Pair& p : staying_) {
+  // By index: only this pass changes the list, but a callback runs any code.
+  for (std::size_t i = 0; i < inside_.size(); ++i) {
+    Pair& p = inside_[i];
     Object* t = p.trigger.get();
     Object* o = p.other.get();
-    if (t == nullptr || o == nullptr || !volume_enabled(*t)) continue;
+    if (t == nullptr || o == nullptr || !volume_enabled(p, *t)) continue;
     deliver(*t, [o](Component& c) { c.on_trigger_stay(*o); });
     deliver(*o, [t](Component& c) { c.on_trigger_stay(*t); });
   }

@@ -77,15 +77,23 @@ class Physics {
   };
   struct Pair {
     ObjectRef trigger, other;
+    // The trigger's collider, held once found: a step asks whether the volume is on.
+    HeldComponent<Collider> collider;
   };
-  static bool volume_enabled(Object& trigger);
+  static bool volume_enabled(Object& trigger, Collider* collider);
+  static bool volume_enabled(Object& trigger) {
+    return volume_enabled(trigger, trigger.get<Collider>());
+  }
+  static bool volume_enabled(Pair& pair, Object& trigger) {
+    return volume_enabled(trigger, pair.collider.on(pair.trigger));
+  }
+  void deliver_contacts();
 
   std::vector<Rigidbody*> bodies_;
   std::vector<Queued> queued_;
   std::vector<Pair> inside_;
-  // Working copies of one step, kept to spare an allocation per step.
+  // The working copy of one step, kept to spare an allocation per step.
   std::vector<Queued> delivering_;
-  std::vector<Pair> staying_;
 };
 
 }  // namespace gb

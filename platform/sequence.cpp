@@ -2,11 +2,6 @@
 
 namespace gb {
 
-namespace {
-// Frame times are sums of binary fractions; a wait that is due within this margin is due.
-constexpr double kDueMargin = 1e-9;
-}  // namespace
-
 void SequenceScheduler::start(Sequence sequence, const SequenceOwner& owner) {
   Sequence::Handle h = sequence.release();
   if (!h) return;
@@ -30,10 +25,11 @@ void SequenceScheduler::run(const Entry& e) {
   if (root.done()) root.destroy();
 }
 
-void SequenceScheduler::resume_due() {
+void SequenceScheduler::resume_waits_run_out() {
   const double now = *now_ + kDueMargin;
   due_.clear();
   std::size_t kept = 0;
+  double earliest = kNeverDue;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
     // Owners are checked when an entry comes due (run) or is orphaned (end_orphaned), so
     // this pass reads nothing but the entries themselves.
@@ -42,15 +38,18 @@ void SequenceScheduler::resume_due() {
       due_.push_back(e);
     } else {
       waiting_[kept++] = e;
+      if (e.due < earliest) earliest = e.due;
     }
   }
   waiting_.resize(kept);
+  // Sequences that wait again below lower it again as they are queued.
+  earliest_due_ = earliest;
   // Sequences that wait again while these run are appended after the kept ones.
   for (const Entry& e : due_) run(e);
   due_.clear();
 }
 
-void SequenceScheduler::resume_end_of_frame() {
+void SequenceScheduler::resume_end_of_frame_waits() {
   end_of_frame_due_.swap(end_of_frame_);
   for (const Entry& e : end_of_frame_due_) run(e);
   end_of_frame_due_.clear();
@@ -73,6 +72,7 @@ void SequenceScheduler::clear() {
     for (const Entry& e : *list) end(e);
     list->clear();
   }
+  earliest_due_ = kNeverDue;
 }
 
 }  // namespace gb

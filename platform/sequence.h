@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -108,13 +109,20 @@ class SequenceScheduler {
   void start(Sequence sequence, const SequenceOwner& owner);
   // Inline: every resumed step that waits again comes through here.
   void wait_seconds(Sequence::Handle h, double seconds) {
-    waiting_.push_back({h, *now_ + seconds});
+    const double due = *now_ + seconds;
+    waiting_.push_back({h, due});
+    if (due < earliest_due_) earliest_due_ = due;
   }
   void wait_end_of_frame(Sequence::Handle h) { end_of_frame_.push_back({h, 0.0}); }
 
-  // Resumes, in the order they began waiting, the sequences whose wait has run out.
-  void resume_due();
-  void resume_end_of_frame();
+  // Resumes, in the order they began waiting, the sequences whose wait has run out. Inline:
+  // a frame in which none is due costs one compare.
+  void resume_due() {
+    if (earliest_due_ <= *now_ + kDueMargin) resume_waits_run_out();
+  }
+  void resume_end_of_frame() {
+    if (!end_of_frame_.empty()) resume_end_of_frame_waits();
+  }
   // A component went or was deactivated: until end_orphaned() runs, resumes check their owner.
   void owner_lost() { owners_lost_ = true; }
   // Ends the sequences whose owner has gone, before the owner's memory does: their locals may
@@ -130,12 +138,19 @@ class SequenceScheduler {
     Sequence::Handle resume;
     double due;
   };
+  static constexpr double kNeverDue = std::numeric_limits<double>::infinity();
+  // Frame times are sums of binary fractions; a wait that is due within this margin is due.
+  static constexpr double kDueMargin = 1e-9;
+  void resume_waits_run_out();
+  void resume_end_of_frame_waits();
   void run(const Entry& e);
   static void end(const Entry& e) { e.resume.promise().root.destroy(); }
 
   const double* now_;
   bool owners_lost_ = false;
   std::vector<Entry> waiting_;
+  // No entry of waiting_ is due before this: until then a frame's pass would find nothing.
+  double earliest_due_ = kNeverDue;
   std::vector<Entry> due_;
   std::vector<Entry> end_of_frame_;
   std::vector<Entry> end_of_frame_due_;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_process.h"
 #include "app/runner.h"
@@ -16,6 +17,8 @@
 #include "platform/headless/memory_store.h"
 #include "platform/input.h"
 #include "platform/kits/enemy_character.h"
+#include "platform/kits/hero_controller.h"
+#include "platform/physics.h"
 
 namespace gb {
 namespace {
@@ -52,6 +55,41 @@ void add_scene(Fingerprint& f, Engine& engine) {
     f.add(o.position());
     f.add(o.rotation());
     f.add(static_cast<std::uint64_t>(o.active_in_hierarchy()));
+  }
+}
+
+// The active hero, or nullptr.
+Object* hero_of(Engine& engine) {
+  for (HeroController* h : engine.find_components<HeroController>())
+    if (h->active_and_enabled()) return &h->object();
+  return nullptr;
+}
+
+// The hero walks into one trigger volume after another, into the next while still inside
+// the first, leaves them again, and bumps into a body now and then: the contacts a level's
+// pickups, doors and guards see.
+void touch(Engine& engine, int i, ObjectRef (&inside)[2]) {
+  Object* hero = hero_of(engine);
+  if (hero == nullptr) return;
+  const int at = i % 240;
+  if (at == 30 || at == 90) {
+    std::vector<Object*> volumes;
+    for (Collider* c : engine.find_components<Collider>())
+      if (c->is_trigger && c->object().active_in_hierarchy() && &c->object() != hero)
+        volumes.push_back(&c->object());
+    if (volumes.empty()) return;
+    const std::size_t which = at == 30 ? 0 : 1;
+    Object* volume = volumes[(static_cast<std::size_t>(i / 240) + which) % volumes.size()];
+    engine.physics().enter(*volume, *hero);
+    inside[which] = volume;
+  } else if (at == 150 || at == 190) {
+    if (Object* volume = inside[at == 150 ? 0 : 1].get()) engine.physics().leave(*volume, *hero);
+  } else if (at == 200) {
+    for (Collider* c : engine.find_components<Collider>())
+      if (!c->is_trigger && c->object().active_in_hierarchy() && &c->object() != hero) {
+        engine.physics().collide(*hero, c->object());
+        break;
+      }
   }
 }
 
@@ -97,8 +135,10 @@ std::uint64_t play_mission(const GameContent& content, int mission, int frames) 
   if (Object* controller = process.engine().find_path("GameController"))
     controller->send_message("Continue");
   Fingerprint f;
+  ObjectRef inside[2];
   for (int i = 0; i < frames; ++i) {
     drive(process, i);
+    touch(process.engine(), i, inside);
     process.frame(kFrame);
     add_scene(f, process.engine());
   }

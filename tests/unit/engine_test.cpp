@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -783,6 +784,103 @@ TEST(Engine, HooksRunAtShutdownMayStillAddComponents) {
     };
   }
   EXPECT_EQ(late_hooks, 8);
+}
+
+TEST(DueSet, NextFindsTheDuePlacesAcrossWords) {
+  DueSet due;
+  for (int i = 0; i < 200; ++i) due.push_back(i == 3 || i == 64 || i == 199);
+  due.set(500, true);  // outside: left alone
+  struct Case {
+    std::size_t from, next;
+  };
+  for (const Case c : {Case{0, 3},
+                       {3, 3},
+                       {4, 64},
+                       {65, 199},
+                       {199, 199},
+                       {200, DueSet::kNone},
+                       {1000, DueSet::kNone}}) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(due.next(c.from), c.next);
+  }
+  due.set(64, false);
+  due.set(130, true);
+  EXPECT_EQ(due.next(4), 130u);
+  EXPECT_FALSE(due.due(64));
+  due.clear();
+  EXPECT_EQ(due.next(0), DueSet::kNone);
+}
+
+// Woken or sent idle by a component far before it, past the first words of the list, a
+// component steps, or not, in that same pass.
+TEST_F(EngineTest, IdleComponentFarDownALongListIsWokenInTheSamePass) {
+  std::vector<Recorder*> all;
+  for (int i = 0; i < 150; ++i) all.push_back(&recorder("r" + std::to_string(i)));
+  frames(1, 0.002);
+  for (std::size_t i = 1; i < all.size(); ++i) all[i]->idle(true);
+  all[0]->on_update = [&](Recorder&) {
+    all[140]->idle(false);
+    all[70]->idle(true);
+  };
+  all[70]->idle(false);
+  journal.clear();
+  frames(1, 0.002);
+  Journal updates;
+  std::copy_if(journal.begin(), journal.end(), std::back_inserter(updates),
+               [](const std::string& s) { return s.ends_with(".update"); });
+  EXPECT_EQ(updates, (Journal{"r0.update", "r140.update"}));
+}
+
+// A short wait begun behind a long one, from a hook in the middle of a frame, resumes when it
+// is due; the long one still waits.
+TEST_F(EngineTest, AShortWaitBegunBehindALongOneResumesWhenDue) {
+  Runner& r = runner("r");
+  r.start_sequence(note_after(&journal, "long", 10.0));
+  frames(3);
+  Recorder& hook = recorder("hook");
+  hook.on_late = [&](Recorder& self) {
+    r.start_sequence(note_after(&journal, "short", 0.05));
+    self.on_late = nullptr;
+  };
+  frames(1);
+  journal.clear();
+  frames(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "short resumes"), 0);
+  frames(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "short resumes"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "long resumes"), 0);
+  frames(600);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "long resumes"), 1);
+}
+
+// Counts the contacts its object is told of.
+struct Contacts : Component {
+  std::string_view type_name() const override { return "Contacts"; }
+  int stays = 0, exits = 0;
+  void on_trigger_stay(Object&) override { ++stays; }
+  void on_trigger_exit(Object&) override { ++exits; }
+};
+
+// Stays go on every step with nothing reported, and follow the volume's collider: one added
+// after the hero came in, switched off and on again from outside.
+TEST_F(EngineTest, StaysFollowTheVolumesColliderWithNothingReported) {
+  Object& volume = engine.create("volume");
+  Contacts& seen = volume.add<Contacts>();
+  Object& hero = engine.create("hero");
+  engine.physics().enter(volume, hero);
+  frames(3, 0.02);
+  EXPECT_EQ(seen.stays, 3);
+  BoxCollider& box = volume.add<BoxCollider>();
+  box.set_enabled(false);
+  frames(2, 0.02);
+  EXPECT_EQ(seen.stays, 3);
+  box.set_enabled(true);
+  frames(2, 0.02);
+  EXPECT_EQ(seen.stays, 5);
+  engine.physics().leave(volume, hero);
+  frames(2, 0.02);
+  EXPECT_EQ(seen.stays, 5);
+  EXPECT_EQ(seen.exits, 1);
 }
 
 }  // namespace

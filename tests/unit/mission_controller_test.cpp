@@ -55,6 +55,46 @@ TEST_F(Mission, StartsOnTheBriefing) {
   EXPECT_EQ(shared().enemies_count, content().missions.missions[2].kill_target);
 }
 
+// The bar follows its hero however that changes: health set from outside, the bar's fill
+// written by someone else, the shown robot switched through the field, a hero controller
+// added to an object that had none, and the bar's own object removed.
+TEST_F(Mission, HealthBarFollowsItsHeroHoweverItChanges) {
+  start(1);
+  auto* gc = engine().find_path("GameController")->get<vGameController>();
+  ASSERT_NE(gc, nullptr);
+  Image* bar = gc->health_Bar_F.get();
+  ASSERT_NE(bar, nullptr);
+  HeroController* hero = gc->Player->get<HeroController>();
+  ASSERT_NE(hero, nullptr);
+  frames(1);
+  hero->current_health = 40;
+  frames(1);
+  EXPECT_FLOAT_EQ(bar->fill_amount, 0.4f);
+  bar->fill_amount = 0.9f;
+  frames(1);
+  EXPECT_FLOAT_EQ(bar->fill_amount, 0.4f);
+
+  HeroController* other = gc->Players[1]->get<HeroController>();
+  ASSERT_NE(other, nullptr);
+  other->current_health = 70;
+  gc->Player = gc->Players[1];
+  frames(1);
+  EXPECT_FLOAT_EQ(bar->fill_amount, 0.7f);
+
+  Object& plain = engine().create("plain");
+  plain.set_active(false);
+  gc->Player = &plain;
+  frames(1);
+  EXPECT_FLOAT_EQ(bar->fill_amount, 0.7f);
+  plain.add<HeroController>().current_health = 20;
+  frames(1);
+  EXPECT_FLOAT_EQ(bar->fill_amount, 0.2f);
+
+  engine().remove_now(bar->object());
+  frames(2);
+  EXPECT_EQ(gc->health_Bar_F.get(), nullptr);
+}
+
 TEST_F(Mission, KillsPayAndCompleteTheMission) {
   start(1);
   const int target = content().missions.missions[0].kill_target;
