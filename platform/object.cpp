@@ -190,32 +190,31 @@ void Object::set_position(Vec3 world, HeldParent& held) {
       held.position_ = parent_->position();
       held.no_turn_ = held.rotation_.is_identity();
     }
-  } else {
-    moved();
-    if (parent_ == nullptr) {
-      local_position_ = world;
-      world_position_ = world;
-    } else if (!held.no_turn_ || !shift_under(held.position_, world)) {
-      place_under(held.rotation_, held.position_, world);
-    }
-    position_stale_ = false;
+    held.changes_ = position_changes_;
+    return;
   }
+  moved();
+  position_stale_ = false;
   held.changes_ = position_changes_;
+  if (parent_ == nullptr) {
+    local_position_ = world;
+    world_position_ = world;
+    return;
+  }
+  // Under a parent that turns nothing, an offset that no turn changes comes back from both
+  // rotations as it is: the second rotation gets the same offset again.
+  const Vec3 offset = world - held.position_;
+  if (held.no_turn_ && Quat::no_turn_keeps(offset)) {
+    local_position_ = offset;
+    world_position_ = held.position_ + offset;
+    return;
+  }
+  place_under(held.rotation_, held.position_, world);
 }
 
 void Object::place_under(const Quat& rotation, Vec3 origin, Vec3 world) {
   local_position_ = rotation.inverse().rotate(world - origin);
   world_position_ = origin + rotation.rotate(local_position_);
-}
-
-// What place_under() works out under a parent that turns nothing, where the offset is one that
-// no turn keeps as it is: both rotations give it back, the second one the same offset again.
-bool Object::shift_under(Vec3 origin, Vec3 world) {
-  const Vec3 offset = world - origin;
-  if (!Quat::no_turn_keeps(offset)) return false;
-  local_position_ = offset;
-  world_position_ = origin + offset;
-  return true;
 }
 
 void Object::set_rotation(Quat world) {

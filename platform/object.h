@@ -282,7 +282,6 @@ class Object {
   void moved_and_turned();
   void refresh_position() const;
   void place_under(const Quat& rotation, Vec3 origin, Vec3 world);
-  bool shift_under(Vec3 origin, Vec3 world);
   void refresh_rotation() const;
   static constexpr std::uint8_t kForwardAxis = 1, kRightAxis = 2, kUpAxis = 4;
   Vec3 axis(std::uint8_t which, Vec3 local) const;
