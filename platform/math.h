@@ -39,9 +39,7 @@ struct Quat {
   }
   bool is_identity() const { return w == 1 && x == 0 && y == 0 && z == 0; }
   Vec3 rotate(Vec3 v) const {
-    // No turn gives v back bit for bit, unless a part of it is -0 or not finite: the sum
-    // below could turn -0 into 0 and infinity into NaN, so those take it as well.
-    if (is_identity() && plain(v.x) && plain(v.y) && plain(v.z)) return v;
+    if (is_identity() && no_turn_keeps(v)) return v;
     // v' = q v q*, expanded.
     const Vec3 u{x, y, z};
     const auto cross = [](Vec3 a, Vec3 b) {
@@ -51,6 +49,9 @@ struct Quat {
     return v + t * w + cross(u, t);
   }
   Quat inverse() const { return {w, -x, -y, -z}; }
+  // No turn gives v back bit for bit, unless a part of it is -0 or not finite: the sum in
+  // rotate() could turn -0 into 0 and infinity into NaN, so those take it as well.
+  static bool no_turn_keeps(Vec3 v) { return plain(v.x) && plain(v.y) && plain(v.z); }
   // Heading about the up axis in degrees, 0 to 360.
   float yaw_degrees() const;
   bool near(const Quat& o, float tolerance = 1e-4f) const;

@@ -122,6 +122,7 @@ void Object::set_parent(Object* parent) {
 void Object::moved() {
   if (position_stale_) return;
   position_stale_ = true;
+  ++position_changes_;
   for (Object* child : children_) child->moved();
 }
 
@@ -133,6 +134,7 @@ void Object::turned() {
 
 void Object::moved_and_turned() {
   if (position_stale_ && rotation_stale_) return;
+  if (!position_stale_) ++position_changes_;
   position_stale_ = true;
   rotation_stale_ = true;
   for (Object* child : children_) child->moved_and_turned();
@@ -169,12 +171,50 @@ void Object::set_position(Vec3 world) {
     local_position_ = world;
     world_position_ = world;
   } else {
-    const Quat rotation = parent_->rotation();
-    const Vec3 origin = parent_->position();
-    local_position_ = rotation.inverse().rotate(world - origin);
-    world_position_ = origin + rotation.rotate(local_position_);
+    place_under(parent_->rotation(), parent_->position(), world);
   }
   position_stale_ = false;
+}
+
+// A parent's transform changes only through a move or turn that marks everything below it out
+// of date, and it was read fresh at the last write: an unchanged count here since that write
+// says the held transform is still the parent's. Checking one count on the object being
+// written costs less than reading up its parent chain, and nothing has to tell the holder.
+void Object::set_position(Vec3 world, HeldParent& held) {
+  if (held.object_ != this || held.serial_ != serial_ || held.changes_ != position_changes_) {
+    set_position(world);
+    held.object_ = this;
+    held.serial_ = serial_;
+    if (parent_ != nullptr) {
+      held.rotation_ = parent_->rotation();
+      held.position_ = parent_->position();
+      held.no_turn_ = held.rotation_.is_identity();
+    }
+    held.changes_ = position_changes_;
+    return;
+  }
+  moved();
+  position_stale_ = false;
+  held.changes_ = position_changes_;
+  if (parent_ == nullptr) {
+    local_position_ = world;
+    world_position_ = world;
+    return;
+  }
+  // Under a parent that turns nothing, an offset that no turn changes comes back from both
+  // rotations as it is: the second rotation gets the same offset again.
+  const Vec3 offset = world - held.position_;
+  if (held.no_turn_ && Quat::no_turn_keeps(offset)) {
+    local_position_ = offset;
+    world_position_ = held.position_ + offset;
+    return;
+  }
+  place_under(held.rotation_, held.position_, world);
+}
+
+void Object::place_under(const Quat& rotation, Vec3 origin, Vec3 world) {
+  local_position_ = rotation.inverse().rotate(world - origin);
+  world_position_ = origin + rotation.rotate(local_position_);
 }
 
 void Object::set_rotation(Quat world) {

@@ -150,6 +150,22 @@ class Component {
   void set_late_idle(bool idle);
 };
 
+// A parent's world rotation and position as the writes of one object last read them, for a
+// caller that writes that object's world position again and again (a walker, every frame):
+// the next write reads up the parent chain only once something other than these writes has
+// moved, turned or re-parented the object or anything above it. One per object; it holds
+// nothing until its first write.
+class HeldParent {
+ private:
+  friend class Object;
+  const Object* object_ = nullptr;
+  std::uint64_t serial_ = 0;   // with the address, the object it was held for
+  std::uint32_t changes_ = 0;  // that object's count of position changes just after the write
+  bool no_turn_ = false;       // the parent's world rotation turns nothing: a write is a shift
+  Quat rotation_;
+  Vec3 position_;
+};
+
 class Object {
  public:
   Object(const Object&) = delete;
@@ -198,6 +214,9 @@ class Object {
     return world_rotation_;
   }
   void set_position(Vec3 world);
+  // The same write, bit for bit, with the parent's world transform taken from `held` while
+  // nothing else has moved this object or what it hangs from since the last write with it.
+  void set_position(Vec3 world, HeldParent& held);
   void set_rotation(Quat world);
   // The world axes: worked out from the world rotation when it last changed, then read.
   Vec3 forward() const { return axis(kForwardAxis, kForward); }
@@ -262,6 +281,7 @@ class Object {
   void turned();
   void moved_and_turned();
   void refresh_position() const;
+  void place_under(const Quat& rotation, Vec3 origin, Vec3 world);
   void refresh_rotation() const;
   static constexpr std::uint8_t kForwardAxis = 1, kRightAxis = 2, kUpAxis = 4;
   Vec3 axis(std::uint8_t which, Vec3 local) const;
@@ -287,6 +307,9 @@ class Object {
   mutable Quat world_rotation_;
   mutable bool position_stale_ = true;
   mutable bool rotation_stale_ = true;
+  // Counts the times its world position went out of date (a write, or a move or turn of
+  // anything above it): while it stands still, nothing has changed where the object stands.
+  std::uint32_t position_changes_ = 0;
   mutable std::uint8_t axes_known_ = 0;  // which of world_axes_ hold the present rotation's
   mutable Vec3 world_axes_[3];
   std::vector<std::unique_ptr<Component>> components_;

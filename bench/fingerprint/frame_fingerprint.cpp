@@ -14,10 +14,12 @@
 #include "app/runner.h"
 #include "content/json_reader.h"
 #include "core/keys.h"
+#include "mission/Patrolligpoints.h"
 #include "platform/headless/memory_store.h"
 #include "platform/input.h"
 #include "platform/kits/enemy_character.h"
 #include "platform/kits/hero_controller.h"
+#include "platform/kits/navigation.h"
 #include "platform/physics.h"
 
 namespace gb {
@@ -93,9 +95,50 @@ void touch(Engine& engine, int i, ObjectRef (&inside)[2]) {
   }
 }
 
+// A patrol disturbed in the ways the game could disturb one, mostly before the first kill: put
+// elsewhere (onto -0 as well), what it hangs from moved and turned, hidden, its agent or its
+// mover switched off for a while, a waypoint removed, and stopped agents (a route's end) sent
+// walking again.
+void disturb_patrols(Engine& engine, int i) {
+  const bool show = i % 300 == 90;
+  Patrolligpoints* mover = nullptr;
+  for (Patrolligpoints* m : engine.find_components<Patrolligpoints>())
+    if (show ? !m->object().active_self() : m->object().active_in_hierarchy()) {
+      mover = m;
+      break;
+    }
+  if (mover == nullptr) return;
+  Object& o = mover->object();
+  const Vec3 at = o.position();
+  if (i % 100 == 10) o.set_position(at + Vec3{0.125f, 0, -0.125f});
+  if (i % 100 == 11) o.set_position({at.x, -0.0f, at.z});
+  if (i == 260) o.set_position({-0.0f, at.y, at.z});
+  if (Object* parent = o.parent()) {
+    const float back = i % 200 < 100 ? 1.0f : -1.0f;
+    if (i % 100 == 20) parent->set_position(parent->position() + Vec3{0.25f, 0, 0.25f} * back);
+    if (i % 100 == 70) parent->rotate_about_up(3 * back);
+  }
+  if (i % 300 == 30) mover->set_enabled(false);
+  if (i % 300 == 45) mover->set_enabled(true);
+  if (NavigationAgent* agent = o.get<NavigationAgent>()) {
+    if (i % 300 == 60) agent->set_enabled(false);
+    if (i % 300 == 70) agent->set_enabled(true);
+  }
+  if (i % 300 == 80) o.set_active(false);
+  if (show) o.set_active(true);
+  if (i % 300 == 280 && mover->number >= 0 &&
+      static_cast<std::size_t>(mover->number) < mover->waypoints.size())
+    if (Object* waypoint = mover->waypoints[static_cast<std::size_t>(mover->number)].get())
+      engine.remove(*waypoint);
+  if (i % 50 == 25)
+    for (NavigationAgent* agent : engine.find_components<NavigationAgent>())
+      if (agent->is_stopped()) agent->resume();
+}
+
 // The inputs of frame `i`: walks, turns, jumps, attacks, crouches, rolls and a flight with a
-// held climb, and enemies killed now and then.
+// held climb, enemies killed now and then, and patrols disturbed.
 void drive(GameProcess& process, int i) {
+  disturb_patrols(process.engine(), i);
   Input& input = process.engine().input();
   const int phase = (i / 90) % 6;
   const Vec2 sticks[] = {{0, 1}, {1, 0.5f}, {0, 0}, {-1, -0.3f}, {0.4f, 1}, {0, 0}};

@@ -1,7 +1,6 @@
 #include "platform/kits/walkers.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/kits/navigation.h"
 
@@ -96,50 +95,30 @@ void Walkers::unfollow(std::uint32_t walker) {
 
 // --- Once a frame ---
 
-// In three passes over the walkers, each in their order: where each goes, the write to its
-// object, then the check of its follower. A walker's move depends on nothing another walker's
-// follower does, so this is the order of their own steps, and each pass runs unbroken.
+// One walker after another in their order, each as its own steps would run: the agent's walk,
+// then the mover's check, or the other way round where the mover came first. A walk reads only
+// its own walker and its object, and a mover's call changes only its own agent and what hangs
+// below its object, so nothing one walker does in this pass moves another.
 void Walkers::run_frame() {
   if (removed_ > 0) drop_removed();
   if (walkers_.empty()) return;
   if (reread_ || engine_->lists_version() != seen_version_) reread_components();
   const float dt = engine_->delta_time();
-  for (Walker& w : walkers_) {
-    w.moves =
-        w.walks && !w.follower_first && w.live && !w.stopped && w.has_destination && w.speed > 0;
-    if (w.moves) w.position = next_position(w.written ? w.stood : w.object->position(), w, dt);
-  }
-  for (Walker& w : walkers_) {
-    if (!w.moves) continue;
-    // Put elsewhere since it was written (or by a move of what it hangs from): on from there.
-    if (w.written && !same_bits(w.object->position(), w.stood))
-      w.position = next_position(w.object->position(), w, dt);
-    w.object->set_position(w.position);
-    w.position = w.object->position();
-    w.stood = w.position;
-    w.written = true;
-  }
   // By index: a follower's call may add walkers or remove one.
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
     if (!walkers_[i].live) continue;
     if (!walkers_[i].follower_first) {
+      walk(walkers_[i], dt);
       follow_step(walkers_[i]);
       continue;
     }
     follow_step(walkers_[i]);
-    Walker& w = walkers_[i];
-    if (w.live && w.walks && !w.stopped && w.has_destination && w.speed > 0) {
-      w.object->set_position(next_position(w.object->position(), w, dt));
-      w.moves = true;
-      w.position = w.object->position();
-    }
+    if (walkers_[i].live) walk(walkers_[i], dt);
   }
 }
 
-bool Walkers::same_bits(Vec3 a, Vec3 b) {
-  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+bool Walkers::walks_now(const Walker& w) {
+  return w.walks && !w.stopped && w.has_destination && w.speed > 0;
 }
 
 Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
@@ -147,6 +126,12 @@ Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
   const float distance = to_go.length();
   const float step = w.speed * dt;
   return distance <= step ? w.destination : from + to_go * (step / distance);
+}
+
+// On from wherever its object stands: where this pass put it, or where anything else did since.
+void Walkers::walk(Walker& w, float dt) {
+  if (!walks_now(w)) return;
+  w.object->set_position(next_position(w.object->position(), w, dt), w.held);
 }
 
 void Walkers::follow_step(Walker& w) {
@@ -157,9 +142,7 @@ void Walkers::follow_step(Walker& w) {
   }
   const std::size_t point = w.route_begin + w.target;
   if (point_gone_[point]) return;
-  // Moved this frame, it stands where the pass wrote it; else its object says where.
-  const Vec3 at = w.moves ? w.position : w.object->position();
-  if (!(Vec3::distance(at, points_[point]) < w.reach)) return;
+  if (!(Vec3::distance(w.object->position(), points_[point]) < w.reach)) return;
   w.follower->reached_waypoint();
 }
 

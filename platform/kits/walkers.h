@@ -1,9 +1,10 @@
 #pragma once
-// The walks of every navigation agent, packed: each walker's destination, speed, flags and
-// where it last stood, and the positions of its route's waypoints, stepped together once a
-// frame at the start of the per-frame steps. A walking walker's object is written once a frame
-// (and checked, as it is written, for a move by anything else); its components are read only
-// when something that runs may have changed, and called only when it reaches a waypoint.
+// The walks of every navigation agent, packed: each walker's destination, speed, flags and the
+// positions of its route's waypoints, stepped together once a frame at the start of the
+// per-frame steps, in one pass: each walker moves, is written to its object and is checked
+// against its waypoint in turn. A walking walker's object is written once a frame, its parent's
+// world transform held between writes (platform/object.h); its components are read only when
+// something that runs may have changed, and called only when it reaches a waypoint.
 #include <cstdint>
 #include <vector>
 
@@ -67,16 +68,12 @@ class Walkers final : public FramePass {
     bool follows = false;  // the follower steps now
     bool stopped = false, has_destination = false;
     bool hold_stopped = false, follower_first = false;
-    bool moves = false;  // this frame: where to and then where it stands
-    Vec3 position;
-    // Where its object stood once the pass last wrote it: a walk goes on from there without
-    // waiting for the object, which is only checked when it is written again.
-    Vec3 stood;
-    bool written = false;
+    HeldParent held;  // what its object's writes are worked out against
   };
 
-  static bool same_bits(Vec3 a, Vec3 b);
+  static bool walks_now(const Walker& w);
   static Vec3 next_position(Vec3 from, const Walker& w, float dt);
+  static void walk(Walker& w, float dt);
   void follow_step(Walker& w);
   void stop(Walker& w);
   void reread_components();

@@ -137,5 +137,71 @@ TEST(Walkers, RemovingWalkersLeavesTheOthersRoutesAsTheyWere) {
   EXPECT_NE(kept.front(), kept.back());
 }
 
+// However its place changes between frames (by whatever moves it or anything above it, a
+// turn included, whether or not anything read it since), a walker walks on from where it
+// now stands, 1 m in 10 frames straight for its destination.
+TEST(Walkers, AWalkerWalksOnFromWhereverItsPlaceChangedTo) {
+  struct Case {
+    const char* what;
+    void (*change)(Object& top, Object& group, Object& walker, Object& other);
+  };
+  const Case cases[] = {
+      {"put elsewhere",
+       [](Object&, Object&, Object& o, Object&) {
+         o.set_position({4, 0, 10});
+       }},
+      {"moved locally",
+       [](Object&, Object&, Object& o, Object&) {
+         o.set_local_position({3, 0, 8});
+       }},
+      {"its parent moved",
+       [](Object&, Object& g, Object&, Object&) {
+         g.set_position({2, 0, 1});
+       }},
+      {"its parent turned", [](Object&, Object& g, Object&, Object&) { g.rotate_about_up(40); }},
+      {"the top moved",
+       [](Object& t, Object&, Object&, Object&) {
+         t.set_position({-1, 0, 2});
+       }},
+      {"moved under another", [](Object&, Object&, Object& o, Object& x) { o.set_parent(&x); }},
+      {"moved under another and put elsewhere",
+       [](Object&, Object&, Object& o, Object& x) {
+         o.set_parent(&x);
+         o.set_position({4, 0, 10});
+       }},
+  };
+  for (const Case& c : cases) {
+    Vec3 ends[2];
+    for (bool read_since : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (read_since ? ", read since" : ""));
+      World w;
+      Object& top = w.make("top");
+      Object& group = w.make("group");
+      group.set_parent(&top);
+      Object& other = w.make("other", {6, 0, 0});
+      other.rotate_about_up(-30);
+      Object& o = w.make("agent");
+      o.set_parent(&group);
+      auto& agent = o.add<NavigationAgent>();
+      agent.speed = 6;
+      agent.set_destination({0, 0, 10});
+      w.frames(5);
+      c.change(top, group, o, other);
+      const Vec3 from = read_since ? o.position() : Vec3{};
+      w.frames(10);
+      ends[read_since ? 1 : 0] = o.position();
+      if (!read_since) continue;
+      const Vec3 to_go = Vec3{0, 0, 10} - from;
+      const Vec3 want = from + to_go * (1.0f / to_go.length());
+      EXPECT_NEAR(Vec3::distance(o.position(), want), 0.0f, 1e-4f);
+      // Written through where its parent now stands, too.
+      const Object& p = *o.parent();
+      const Vec3 through = p.position() + p.rotation().rotate(o.local_position());
+      EXPECT_NEAR(Vec3::distance(through, o.position()), 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(ends[0], ends[1]) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace gb

@@ -137,5 +137,104 @@ TEST(WorldTransform, NoTurnGivesWhatTheWholeFormulaGives) {
         }
 }
 
+// A write that holds its parent's transform between writes gives what a plain write gives, bit
+// for bit, through every change of the chain above it and of the object itself, whether or not
+// anything was read in between (a read makes stale transforms fresh again), and leaves what
+// hangs below it to follow.
+TEST(WorldTransform, AWriteWithAHeldParentIsAPlainWrite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const std::vector<Vec3> writes = {{1.5f, 0, 2}, {-0.0f, 0, 3},          {2, -0.0f, -0.0f},
+                                    {inf, 0, 1},  {1e30f, -1e-30f, tiny}, {4, 0, 4}};
+  for (bool read_between : {false, true}) {
+    SCOPED_TRACE(read_between ? "read between" : "nothing read");
+    World w;
+    Engine& e = w.engine;
+    struct Twin {
+      Object *top, *parent, *object, *child, *other;
+    };
+    const auto make_twin = [&] {
+      Twin t;
+      t.top = &e.create("top");
+      t.parent = &e.create("parent", t.top);
+      t.object = &e.create("object", t.parent);
+      t.child = &e.create("child", t.object);
+      t.other = &e.create("other");
+      t.parent->set_local_position({2, 0, -1});
+      t.child->set_local_position({0, 1, 0});
+      t.other->set_position({-3, 2, 5});
+      t.other->rotate_about_up(45);
+      return t;
+    };
+    Twin held_twin = make_twin();
+    Twin plain_twin = make_twin();
+    HeldParent held;
+    struct Step {
+      const char* what;
+      std::function<void(Twin&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [](Twin&) {}},
+        {"the parent moves",
+         [](Twin& t) {
+           t.parent->set_position({1, 2, 3});
+         }},
+        {"the parent moves locally",
+         [](Twin& t) {
+           t.parent->set_local_position({0, 0, -2});
+         }},
+        {"the top turns", [](Twin& t) { t.top->rotate_about_up(30); }},
+        {"nothing after a turn", [](Twin&) {}},
+        {"the top moves",
+         [](Twin& t) {
+           t.top->set_position({5, 0, 5});
+         }},
+        {"the parent turns back", [](Twin& t) { t.parent->set_rotation(Quat::identity()); }},
+        {"the object is put elsewhere",
+         [](Twin& t) {
+           t.object->set_position({9, 9, 9});
+         }},
+        {"the object moves locally",
+         [](Twin& t) {
+           t.object->set_local_position({1, 0, 0});
+         }},
+        {"the object moves under another", [](Twin& t) { t.object->set_parent(t.other); }},
+        {"the object becomes a root", [](Twin& t) { t.object->set_parent(nullptr); }},
+        {"the object goes back", [](Twin& t) { t.object->set_parent(t.parent); }},
+        {"the top goes to -0",
+         [](Twin& t) {
+           t.top->set_position({-0.0f, -0.0f, 0});
+         }},
+    };
+    for (const Step& step : steps) {
+      step.change(held_twin);
+      step.change(plain_twin);
+      for (const Vec3& at : writes) {
+        if (read_between)
+          for (Twin* t : {&held_twin, &plain_twin})
+            for (const Object* o : {t->top, t->parent, t->object, t->child}) o->position();
+        held_twin.object->set_position(at, held);
+        plain_twin.object->set_position(at);
+        const auto same_vec = [](Vec3 a, Vec3 b) {
+          return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+        };
+        const Object& got = *held_twin.object;
+        const Object& want = *plain_twin.object;
+        ASSERT_TRUE(same_vec(got.local_position(), want.local_position()))
+            << step.what << ", " << at.x << " " << at.y << " " << at.z;
+        ASSERT_TRUE(same_vec(got.position(), want.position()))
+            << step.what << ", " << at.x << " " << at.y << " " << at.z;
+        ASSERT_TRUE(same_vec(held_twin.child->position(), plain_twin.child->position()))
+            << step.what << ", " << at.x << " " << at.y << " " << at.z;
+      }
+    }
+    // Held for one object, it is not taken for another.
+    held_twin.other->set_position({7, 7, 7}, held);
+    held_twin.object->set_position({1, 1, 1}, held);
+    plain_twin.object->set_position({1, 1, 1});
+    EXPECT_EQ(held_twin.object->local_position(), plain_twin.object->local_position());
+  }
+}
+
 }  // namespace
 }  // namespace gb
