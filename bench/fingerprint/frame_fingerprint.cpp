@@ -1,7 +1,7 @@
 // Prints a fingerprint of every object's transform and activity, frame after frame, over each
-// mission played with a fixed pattern of inputs: a change to the frame that should move
-// nothing must leave every line as it was. The trace's lines count too. Usage: gearbots_fingerprint
-// [FRAMES]
+// mission played with a fixed pattern of inputs, and of every trace line: a change to the frame
+// that should move nothing must leave every line as it was.
+// Usage: gearbots_fingerprint [FRAMES]
 #include <bit>
 #include <cstdint>
 #include <cstdio>
