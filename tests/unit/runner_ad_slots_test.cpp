@@ -10,6 +10,7 @@
 #include "app/script.h"
 #include "content/json_reader.h"
 #include "platform/headless/memory_store.h"
+#include "tests/unit/parse_error.h"
 
 namespace gb {
 namespace {
@@ -28,15 +29,6 @@ void run(Session& session, std::string_view line) {
 
 SlotState state_of(Session& session, std::string_view kind, int number) {
   return slot_state(session.process(), content().ads, {kind, number});
-}
-
-std::string parse_error(std::string_view line) {
-  try {
-    parse_line(line, 1);
-  } catch (const SyntaxError& e) {
-    return e.what();
-  }
-  return "(accepted)";
 }
 
 // Unit 1 finds no fill, unit 2 answers an error, unit 3 fills; each answers 0.5 s after it is

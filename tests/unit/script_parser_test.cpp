@@ -4,18 +4,10 @@
 #include "app/expectations.h"
 #include "app/script.h"
 #include "app/values.h"
+#include "tests/unit/parse_error.h"
 
 namespace gb {
 namespace {
-
-std::string parse_error(std::string_view line) {
-  try {
-    parse_line(line, 1);
-  } catch (const SyntaxError& e) {
-    return e.what();
-  }
-  return "(accepted)";
-}
 
 // The placeholders a line's words landed in, as "NAME=word" pairs.
 std::string args_of(const Args& args, std::initializer_list<const char*> names) {
