@@ -55,10 +55,11 @@ class ViewServer::Impl {
         return httplib::Server::HandlerResponse::Handled;
       }
       // The library holds the body limit only against a Content-Length: a chunked body would
-      // be read whole, however large. The page always sends a length.
-      if (req.has_header("Transfer-Encoding")) {
-        reply(res, error_reply(411, "send the body with a Content-Length"));
-        res.set_header("Connection", "close");
+      // be read whole, however large. The page always sends a length. A POST's body is read
+      // (within the limit) by its handler first, so the client has stopped sending when it is
+      // refused and the refusal is not lost to a reset connection.
+      if (req.has_header("Transfer-Encoding") && req.method != "POST") {
+        refuse_chunked(res);
         return httplib::Server::HandlerResponse::Handled;
       }
       return httplib::Server::HandlerResponse::Unhandled;
@@ -74,14 +75,34 @@ class ViewServer::Impl {
       if (res.status == 200)
         res.set_header("Content-Disposition", "attachment; filename=\"recording.play\"");
     });
-    server.Post(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-      reply(res, api_->post(req.path, req.get_header_value("Content-Type"), req.body));
-    });
+    server.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& read) { post(req, res, read); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (!res.body.empty()) return;
       const char* why = res.status == 413 ? "the body is too large" : "not served here";
       reply(res, error_reply(res.status, why));
     });
+  }
+
+  void post(const httplib::Request& req, httplib::Response& res,
+            const httplib::ContentReader& read) const {
+    std::string body;
+    bool over = false;
+    const bool whole = read([&](const char* data, std::size_t size) {
+      over = size > body_limit - body.size();
+      if (!over) body.append(data, size);
+      return !over;
+    });
+    if (over || res.status == 413) return reply(res, error_reply(413, "the body is too large"));
+    if (!whole) return reply(res, error_reply(400, "the body could not be read"));
+    if (req.has_header("Transfer-Encoding")) return refuse_chunked(res);
+    if (!req.path.starts_with("/api/")) return reply(res, error_reply(404, "not served here"));
+    reply(res, api_->post(req.path, req.get_header_value("Content-Type"), body));
+  }
+
+  static void refuse_chunked(httplib::Response& res) {
+    reply(res, error_reply(411, "send the body with a Content-Length"));
+    res.set_header("Connection", "close");
   }
 
   // One tab's stream: the whole state first, then every update, until the tab or the server
@@ -110,6 +131,7 @@ class ViewServer::Impl {
   }
 
   httplib::Server server;
+  std::size_t body_limit = 0;
 
  private:
   ViewCommandQueue& queue_;
@@ -122,6 +144,7 @@ ViewServer::ViewServer(ViewServerOptions options, ViewCommandQueue& queue, ViewB
                        const ViewGame& game)
     : impl_(std::make_unique<Impl>(queue, broadcast, game)), broadcast_(broadcast) {
   impl_->server.set_payload_max_length(options.body_limit);
+  impl_->body_limit = options.body_limit;
   // The library's default also shares the port with any other listener (SO_REUSEPORT), so a
   // second view on a port in use would start without a word; only a restart's reuse is allowed.
   impl_->server.set_socket_options([](socket_t sock) {

@@ -135,18 +135,25 @@ TEST_F(ViewServerTest, RefusalsOverHttpLeaveTheGameRunning) {
   const auto huge = post(R"({"line":")" + std::string(2 << 20, 'x') + R"("})");
   ASSERT_TRUE(huge);
   EXPECT_EQ(huge->status, 413);
-  // A chunked body has no length to hold to the limit: refused before it is read, unplayed.
-  const auto chunked = client.Post(
-      "/api/command",
-      [](std::size_t, httplib::DataSink& sink) {
-        const std::string body = R"({"line":"frames 5"})";
-        sink.write(body.data(), body.size());
-        sink.done();
-        return true;
-      },
-      "application/json");
-  ASSERT_TRUE(chunked);
-  EXPECT_EQ(chunked->status, 411);
+  // A chunked body has no length to hold to the limit: refused, unplayed, and the refusal
+  // still reaches a client that sends its body in many pieces.
+  const auto send_chunked = [this](std::size_t pieces) {
+    return client.Post(
+        "/api/command",
+        [pieces, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+          const std::string body =
+              sent == 0 ? R"({"line":"frames 5"})" : std::string(64 << 10, ' ');
+          sink.write(body.data(), body.size());
+          if (++sent == pieces) sink.done();
+          return true;
+        },
+        "application/json");
+  };
+  for (const std::size_t pieces : {1u, 15u}) {
+    const auto chunked = send_chunked(pieces);
+    ASSERT_TRUE(chunked) << pieces << " pieces: " << httplib::to_string(chunked.error());
+    EXPECT_EQ(chunked->status, 411) << pieces << " pieces";
+  }
   const auto foreign = post(R"({"line":"kill 1"})", {{"Origin", "http://evil.example"}});
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 403);
