@@ -67,14 +67,7 @@ void transform_control::choose_muzzles(int variant) {
 }
 
 void transform_control::update() {
-  if (marker_held_ && found_marker_ == hero_car_position &&
-      found_structure_ == engine().structure_version())
-    return;
   if (!hero_car_position) hero_car_position = engine().find_with_tag(tags::kParticleObj2);
-  // A marker still missing is looked for again next frame: an object may take its tag.
-  marker_held_ = static_cast<bool>(hero_car_position);
-  found_marker_ = hero_car_position;
-  found_structure_ = engine().structure_version();
 }
 
 void transform_control::set_joysticks(bool on) {

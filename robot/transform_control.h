@@ -1,7 +1,6 @@
 #pragma once
 // Form switching: the hero turns into the chosen robot's motorbike (in two stages, 0.7 s
 // apart) and back (at once), and the bike fires two-shot volleys at most every 0.25 s.
-#include <cstdint>
 #include <vector>
 
 #include "platform/animation.h"
@@ -53,11 +52,6 @@ class transform_control : public Component {
   ObjectRef fire_btn;
 
  private:
-  // The vehicle marker as last found and the engine's structure version then: while the
-  // handle is the one found and no object has gone since, the marker is still there.
-  ObjectRef found_marker_;
-  std::uint64_t found_structure_ = 0;
-  bool marker_held_ = false;
   void choose_muzzles(int variant);
   void set_joysticks(bool on);
   void fire_from(const ObjectRef& muzzle);

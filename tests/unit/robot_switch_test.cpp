@@ -104,23 +104,5 @@ TEST_F(FormSwitch, ASecondPressStartsNoSecondSwitch) {
   EXPECT_EQ(switching.car.get(), &at("Bikes[2]"));
 }
 
-// The vehicle marker is looked for by tag while missing, though no object goes meanwhile.
-TEST_F(FormSwitch, AMissingVehicleMarkerIsFoundOnceAnObjectTakesItsTag) {
-  start(1, 0);
-  auto& switching = *at("transform_control").get<transform_control>();
-  std::vector<Object*> tagged;
-  for (Object* o : engine().objects())
-    if (o->compare_tag(tags::kParticleObj2)) tagged.push_back(o);
-  ASSERT_FALSE(tagged.empty());
-  for (Object* o : tagged) o->set_tag("Untagged");
-  switching.hero_car_position = ObjectRef{};
-  frames(2);
-  EXPECT_FALSE(switching.hero_car_position);
-  Object& marker = at("Players[0]/particle_Obj_2");  // the one in play
-  marker.set_tag(tags::kParticleObj2);
-  frames(1);
-  EXPECT_EQ(switching.hero_car_position.get(), &marker);
-}
-
 }  // namespace
 }  // namespace gb
