@@ -20,6 +20,10 @@ using BoundValue = std::optional<std::int32_t>;
 
 class Settings {
  public:
+  Settings() = default;
+  // A copy's bound keys would point into the store it was copied from.
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
   virtual ~Settings() = default;
   // The stored value, or `fallback` when the key is absent.
   virtual std::int32_t get_int(std::string_view key, std::int32_t fallback) = 0;
