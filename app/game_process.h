@@ -54,22 +54,17 @@ class GameProcess {
     std::int32_t get_int(std::string_view key, std::int32_t fallback) override {
       return store_.get_int(key, fallback);
     }
-    std::int32_t get_int(SettingKey key, std::int32_t fallback) override {
-      return key.slot < inner_.size() ? store_.get_int(inner_[key.slot], fallback) : fallback;
-    }
+    using Settings::get_int;
     void set_int(std::string_view key, std::int32_t value) override;
     void delete_all() override;
 
    protected:
-    void on_bound(SettingKey key, std::string_view name) override {
-      if (inner_.size() <= key.slot) inner_.resize(key.slot + 1);
-      inner_[key.slot] = store_.bind(name);
-    }
+    // A bound key reads the store's own value: writes here reach it, and so do the store's.
+    const BoundValue& on_bound(std::string_view name) override { return store_.bound_value(name); }
 
    private:
     Store& store_;
     Log*& log_;
-    std::vector<SettingKey> inner_;  // the store's handle for each key bound here
   };
 
   Store& store_;

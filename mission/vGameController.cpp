@@ -168,6 +168,8 @@ void vGameController::set_joysticks(bool on) {
 
 void vGameController::late_update() {
   if (!failed) refresh_health_bar();
+  // Every mission's goal check waits for the kill target first: until it is met, none acts.
+  if (!kill_target_met()) return;
   const int mission = engine().settings().get_int(current_level_, 1);
   if (mission >= 1 && mission <= keys::kMissionCount)
     (this->*kGoalChecks[static_cast<std::size_t>(mission - 1)])();
@@ -261,10 +263,19 @@ void vGameController::Level20() {
   goal_check(20);
 }
 
-void vGameController::goal_check(int mission) {
+SharedValues& vGameController::shared_values() {
   // The process's values live as long as its engine, and so longer than this component.
-  SharedValues& values = values_ != nullptr ? *values_ : shared();
-  if (values.kill != values.enemies_count) return;
+  return values_ != nullptr ? *values_ : shared();
+}
+
+bool vGameController::kill_target_met() {
+  const SharedValues& values = shared_values();
+  return values.kill == values.enemies_count;
+}
+
+void vGameController::goal_check(int mission) {
+  if (!kill_target_met()) return;
+  SharedValues& values = shared_values();
   if (needs_key(mission) && !values.key) return;
   start_sequence(MC());
   if (Text* score = Score.get())

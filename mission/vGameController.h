@@ -114,6 +114,8 @@ class vGameController : public Component {
   SharedValues* values_ = nullptr;  // the process's, found once at start
   // The goal check of mission N (1 to 20): kill goal, or kill-and-key goal.
   void goal_check(int mission);
+  SharedValues& shared_values();
+  bool kill_target_met();
   void begin_mission();
   void show_robot(int variant);
   void show_level(int mission);

@@ -2,6 +2,7 @@
 // Stored settings: a persistent map from text keys to 32-bit integers.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,15 @@ struct SettingKey {
   std::uint32_t slot = 0;
 };
 
+// A bound key's value where a store keeps it (empty: absent), in place for the store's life.
+using BoundValue = std::optional<std::int32_t>;
+
 class Settings {
  public:
+  Settings() = default;
+  // A copy's bound keys would point into the store it was copied from.
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
   virtual ~Settings() = default;
   // The stored value, or `fallback` when the key is absent.
   virtual std::int32_t get_int(std::string_view key, std::int32_t fallback) = 0;
@@ -27,29 +35,29 @@ class Settings {
   // For a key read every frame. Binding the same key again gives the same handle, so the
   // table grows with the keys, not with the calls.
   SettingKey bind(std::string_view key);
-  // The same as reading by the key's text.
-  virtual std::int32_t get_int(SettingKey key, std::int32_t fallback) {
-    return key.slot < bound_names_.size() ? get_int(bound_names_[key.slot], fallback) : fallback;
+  // The same as reading by the key's text: the store keeps the value where the key points.
+  std::int32_t get_int(SettingKey key, std::int32_t fallback) const {
+    return key.slot < bound_.size() ? bound_[key.slot]->value_or(fallback) : fallback;
   }
+  // Binds the key and says where this store keeps its value, for a store that reads through
+  // to this one.
+  const BoundValue& bound_value(std::string_view key) { return *bound_[bind(key).slot]; }
 
  protected:
-  // A store makes room for a newly bound key here; `key.slot` counts up from 0.
-  virtual void on_bound(SettingKey key, std::string_view name) {
-    (void)key;
-    (void)name;
-  }
+  // A store keeps a newly bound key's value in one place from now on and says where; every
+  // change of the key goes there.
+  virtual const BoundValue& on_bound(std::string_view name) = 0;
 
  private:
-  std::vector<std::string> bound_names_;
+  std::vector<const BoundValue*> bound_;
   std::map<std::string, std::uint32_t, std::less<>> bound_slots_;
 };
 
 inline SettingKey Settings::bind(std::string_view key) {
   if (auto it = bound_slots_.find(key); it != bound_slots_.end()) return {it->second};
-  const SettingKey bound{static_cast<std::uint32_t>(bound_names_.size())};
-  bound_names_.emplace_back(key);
+  const SettingKey bound{static_cast<std::uint32_t>(bound_.size())};
+  bound_.push_back(&on_bound(key));
   bound_slots_.emplace(std::string(key), bound.slot);
-  on_bound(bound, key);
   return bound;
 }
 

@@ -65,17 +65,36 @@ void Power_Handler::start() {
 }
 
 void Power_Handler::update() {
+  if (!holds()) find_markers();
+  // The map marker is kept unturned; written only when something turned it.
+  if (Object* follow = held_.follow_object;
+      follow != nullptr && !unturned(follow->local_rotation()))
+    follow->set_local_rotation(Quat::identity());
+  cap_height(held_.hero_object);
+}
+
+bool Power_Handler::holds() const {
+  const Held& h = held_;
+  return h.all_found && h.structure == engine().structure_version() &&
+         h.marker_1 == particle_Obj_1 && h.marker_2 == particle_Obj_2 && h.follow == map_obj &&
+         h.hero == player;
+}
+
+void Power_Handler::find_markers() {
   if (!particle_Obj_1) particle_Obj_1 = engine().find_with_tag(tags::kParticleObj1);
   if (!particle_Obj_2) particle_Obj_2 = engine().find_with_tag(tags::kParticleObj2);
   if (!map_obj) map_obj = engine().find_with_tag(tags::kFollowMe);
-  // The map marker is kept unturned; written only when something turned it.
-  if (Object* follow = map_obj.get(); follow != nullptr && !unturned(follow->local_rotation()))
-    follow->set_local_rotation(Quat::identity());
-  cap_height();
+  held_ = {engine().structure_version(),
+           particle_Obj_1,
+           particle_Obj_2,
+           map_obj,
+           player,
+           map_obj.get(),
+           player.get(),
+           particle_Obj_1 && particle_Obj_2 && map_obj};
 }
 
-void Power_Handler::cap_height() {
-  Object* hero = player.get();
+void Power_Handler::cap_height(Object* hero) {
   if (hero == nullptr) return;
   Vec3 p = hero->position();
   if (p.y <= kHeightCap) return;

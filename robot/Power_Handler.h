@@ -2,6 +2,7 @@
 // The two special powers, one offered per mission by the mission number's parity and each
 // usable once; every frame it also keeps its markers found, holds the minimap's follow object
 // at zero local rotation and caps the hero's height at 100, the ceiling of flight.
+#include <cstdint>
 #include <vector>
 
 #include "platform/animation.h"
@@ -47,7 +48,21 @@ class Power_Handler : public Component {
   ObjectRef map_obj;
 
  private:
-  void cap_height();
+  // What the per-frame step works on, held while no handle can name anything else: no object
+  // gone and no component added since (the engine's structure version), no handle set anew,
+  // and every marker found (a missing one is looked for by tag in every frame).
+  struct Held {
+    std::uint64_t structure = 0;
+    ObjectRef marker_1, marker_2, follow, hero;
+    Object* follow_object = nullptr;
+    Object* hero_object = nullptr;
+    bool all_found = false;
+  };
+  bool holds() const;
+  void find_markers();
+  static void cap_height(Object* hero);
+
+  Held held_;
 };
 
 }  // namespace gb

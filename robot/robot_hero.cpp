@@ -19,13 +19,18 @@ void set_pressable(HeldComponent<Button>& held, const ObjectRef& o, bool pressab
 }
 }  // namespace
 
+void RobotHero::awake() {
+  HeroController::awake();
+  shared_ = &engine().statics<SharedValues>();
+}
+
 void RobotHero::update() {
   HeroController::update();
   // A health pack taken since the last frame adds 15, uncapped; the kit's recovery brings a
   // value above the maximum back down.
-  if (shared().increasehealth) {
+  if (shared_->increasehealth) {
     current_health += 15;
-    shared().increasehealth = false;
+    shared_->increasehealth = false;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The robot's hero form: the kit's hero controller with the game's extensions: a health pack
 // bonus, flight, and the controls that follow the hero between ground and air.
+#include "core/shared_values.h"
 #include "platform/input.h"
 #include "platform/kits/hero_controller.h"
 #include "platform/ui.h"
@@ -10,6 +11,7 @@ namespace gb {
 class RobotHero : public HeroController {
  public:
   std::string_view type_name() const override { return "RobotHero"; }
+  void awake() override;
   void update() override;
   void fixed_update() override;
 
@@ -76,6 +78,8 @@ class RobotHero : public HeroController {
   bool controls_written_ = false;
   bool controls_grounded_ = false;
   bool controls_flying_ = false;
+  // The process's shared values, held from waking: they live as long as the engine.
+  SharedValues* shared_ = nullptr;
 };
 
 }  // namespace gb

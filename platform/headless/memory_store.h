@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/headless/store.h"
 
@@ -13,19 +12,17 @@ class MemoryStore : public Store {
  public:
   using Settings::get_int;
   std::int32_t get_int(std::string_view key, std::int32_t fallback) override;
-  std::int32_t get_int(SettingKey key, std::int32_t fallback) override;
   void set_int(std::string_view key, std::int32_t value) override;
   void delete_all() override;
   std::optional<std::int32_t> find(std::string_view key) override;
   void remove(std::string_view key) override;
 
  protected:
-  void on_bound(SettingKey key, std::string_view name) override;
+  const BoundValue& on_bound(std::string_view name) override;
 
  private:
   // A key once seen keeps its entry (nullopt: absent), so that a bound key can point at it.
   std::map<std::string, std::optional<std::int32_t>, std::less<>> values_;
-  std::vector<const std::optional<std::int32_t>*> bound_;
 };
 
 }  // namespace gb

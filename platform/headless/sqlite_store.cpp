@@ -528,18 +528,13 @@ std::int32_t SqliteStore::get_int(std::string_view key, std::int32_t fallback) {
   return find(key).value_or(fallback);
 }
 
-std::int32_t SqliteStore::get_int(SettingKey key, std::int32_t fallback) {
-  return key.slot < bound_.size() ? bound_[key.slot]->value_or(fallback) : fallback;
-}
-
-void SqliteStore::on_bound(SettingKey key, std::string_view name) {
+const BoundValue& SqliteStore::on_bound(std::string_view name) {
   auto it = held_.find(name);
   if (it == held_.end()) {
     remember(name, find(name));  // held from now on
     it = held_.find(name);
   }
-  if (bound_.size() <= key.slot) bound_.resize(key.slot + 1);
-  bound_[key.slot] = &it->second;
+  return it->second;
 }
 
 // Each write reaches the file before memory: a write that fails leaves both as they were.

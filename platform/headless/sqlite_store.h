@@ -60,7 +60,6 @@ class SqliteStore : public Store {
 
   using Settings::get_int;
   std::int32_t get_int(std::string_view key, std::int32_t fallback) override;
-  std::int32_t get_int(SettingKey key, std::int32_t fallback) override;
   void set_int(std::string_view key, std::int32_t value) override;
   void delete_all() override;
   std::optional<std::int32_t> find(std::string_view key) override;
@@ -72,7 +71,7 @@ class SqliteStore : public Store {
   std::uint64_t journal_restarts() const { return journal_restarts_.load(); }
 
  protected:
-  void on_bound(SettingKey key, std::string_view name) override;
+  const BoundValue& on_bound(std::string_view name) override;
 
  private:
   void open_main();
@@ -108,7 +107,6 @@ class SqliteStore : public Store {
   // are never erased: bound keys point at theirs.
   std::map<std::string, std::optional<std::int32_t>, std::less<>> held_;
   bool held_all_ = false;
-  std::vector<const std::optional<std::int32_t>*> bound_;
 
   // The checkpointer has a connection of its own; writes only bump the counter.
   sqlite3* checkpoint_db_ = nullptr;

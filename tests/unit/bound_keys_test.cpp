@@ -93,6 +93,16 @@ TEST(BoundKeys, TheProcessStoreReadsThroughToItsStore) {
   EXPECT_EQ(settings.get_int(key, 1), 6);
   store.remove("CurrentLevel");
   EXPECT_EQ(settings.get_int(key, 1), 1);
+  // Writes through the process's store, and a key that neither store held when it was bound.
+  settings.set_int("CurrentLevel", 9);
+  EXPECT_EQ(settings.get_int(key, 1), 9);
+  const SettingKey unseen = settings.bind("NeverStored");
+  EXPECT_EQ(settings.get_int(unseen, -1), -1);
+  store.set_int("NeverStored", 5);
+  EXPECT_EQ(settings.get_int(unseen, -1), 5);
+  settings.delete_all();
+  EXPECT_EQ(settings.get_int(key, 1), 1);
+  EXPECT_EQ(settings.get_int(unseen, -1), -1);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The special powers and the per-frame duties of their handler, in the mission scene.
 #include "robot/Power_Handler.h"
+
+#include <vector>
+
 #include "tests/unit/robot_fixture.h"
 
 namespace gb {
@@ -118,6 +121,37 @@ TEST_F(Powers, FollowObjectIsHeldAtZeroLocalRotationAndLookedUpAgain) {
   replacement.set_local_rotation(Quat::angle_axis(10, kRight));
   frames(1);
   EXPECT_TRUE(replacement.local_rotation().near(Quat::identity()));
+}
+
+// No object goes in these steps: each change reaches the handler only through its handles or
+// the tags it looks for.
+TEST_F(Powers, HandlesSetAnewAndMarkersTaggedLaterAreFollowed) {
+  start(1, 0);
+  auto& powers = *engine().find_components<Power_Handler>().at(0);
+  Object& other = engine().create("other_follow");
+  other.set_local_rotation(Quat::angle_axis(30, kUp));
+  powers.map_obj = &other;
+  frames(1);
+  EXPECT_TRUE(other.local_rotation().near(Quat::identity()));
+  Object& high = at("Players[3]");  // not in play: only the cap moves it
+  high.set_position({1, 150, 2});
+  powers.player = &high;
+  frames(1);
+  EXPECT_EQ(high.position().y, 100);
+
+  // A marker whose tag no object bears is looked for in every frame until one takes it.
+  std::vector<Object*> tagged;
+  for (Object* o : engine().objects())
+    if (o->compare_tag(tags::kParticleObj1)) tagged.push_back(o);
+  ASSERT_FALSE(tagged.empty());
+  for (Object* o : tagged) o->set_tag("Untagged");
+  powers.particle_Obj_1 = ObjectRef{};
+  frames(2);
+  EXPECT_FALSE(powers.particle_Obj_1);
+  Object& marker = at("Players[0]/particle_Obj_1");  // the one in play
+  marker.set_tag(tags::kParticleObj1);
+  frames(1);
+  EXPECT_EQ(powers.particle_Obj_1.get(), &marker);
 }
 
 TEST_F(Powers, StoredRobotOutsideTheListIsLogged) {
