@@ -65,7 +65,7 @@ void Walkers::set_speed(std::uint32_t walker, float speed) {
 void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteSettings& route) {
   Walker& w = walkers_[walker];
   w.follower = &follower;
-  w.reach = route.reach;
+  w.reach_bound = squared_limit(route.reach);
   w.target = static_cast<std::uint32_t>(route.target);
   w.hold_stopped = route.hold_stopped;
   w.follower_first = route.follower_first;
@@ -142,7 +142,8 @@ void Walkers::follow_step(Walker& w) {
   }
   const std::size_t point = w.route_begin + w.target;
   if (point_gone_[point]) return;
-  if (!(Vec3::distance(w.object->position(), points_[point]) < w.reach)) return;
+  // The same answer as the distance's, without its square root.
+  if (!((w.object->position() - points_[point]).length_squared() < w.reach_bound)) return;
   w.follower->reached_waypoint();
 }
 

@@ -60,7 +60,7 @@ class Walkers final : public FramePass {
     RouteFollower* follower = nullptr;
     Vec3 destination;
     float speed = 0;
-    float reach = 0;
+    float reach_bound = 0;  // the squared distance below which the waypoint is reached
     std::uint32_t route_begin = 0, route_size = 0, target = 0;
     bool live = true;
     bool started = false;  // the agent's start has run

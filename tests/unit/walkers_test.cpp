@@ -47,6 +47,32 @@ struct World {
   }
 };
 
+// A waypoint is reached within less than the reach, to the last bit: a mover standing still
+// (speed 0) on the edge of its reach heads on to the next waypoint only when inside it.
+TEST(Walkers, AWaypointIsReachedOnlyWithinLessThanTheReach) {
+  const Vec3 offsets[] = {
+      {1, 0, 0},           {0.99999994f, 0, 0},           {0.6f, 0, 0.8f},
+      {0, 0, -1.0000001f}, {0.70710677f, 0, 0.70710677f}, {0.70710683f, 0, 0.70710677f}};
+  for (int reach : {1, 3}) {
+    int reached = 0;
+    for (const Vec3& offset : offsets) {
+      const Vec3 from = offset * static_cast<float>(reach);
+      SCOPED_TRACE(testing::Message() << reach << ": " << from.x << " " << from.y << " " << from.z);
+      World w;
+      Patrolligpoints& mover = w.walker(from, {{0, 0, 0}, {9, 0, 9}}, reach);
+      mover.speed = 0;
+      w.frames(3);
+      ASSERT_EQ(mover.object().position(), from);
+      const bool inside = from.length() < static_cast<float>(reach);
+      EXPECT_EQ(mover.number, inside ? 1 : 0);
+      reached += inside ? 1 : 0;
+    }
+    // Both sides of the edge are in the table.
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, static_cast<int>(std::size(offsets)));
+  }
+}
+
 TEST(Walkers, AHiddenOrDisabledWalkerStandsAndWalksOnFromWhereItStood) {
   World w;
   Object& o = w.make("agent");
