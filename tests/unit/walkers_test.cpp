@@ -73,6 +73,29 @@ TEST(Walkers, AWaypointIsReachedOnlyWithinLessThanTheReach) {
   }
 }
 
+// A waypoint removed by something else is never reached, the one headed for or the next one
+// once the mover turns to it; kept, the same walker reaches them and goes on.
+TEST(Walkers, AWaypointRemovedMidRouteIsNeverReached) {
+  struct Case {
+    int removed;  // -1: none
+    int number;   // where the mover is left
+  };
+  for (const Case c : {Case{-1, 2}, Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.removed);
+    World w;
+    // The second waypoint is within reach of the first.
+    Patrolligpoints& mover = w.walker({}, {{0, 0, 5}, {0.5f, 0, 5}, {0, 0, -5}}, 1);
+    w.frames(10);
+    ASSERT_EQ(mover.number, 0);
+    if (c.removed >= 0) w.engine.remove(*mover.waypoints[c.removed].get());
+    w.frames(150);  // on the first waypoint by frame 100; on the last not before 250
+    EXPECT_EQ(mover.number, c.number);
+    if (c.removed >= 0) {
+      EXPECT_EQ(mover.object().position(), (Vec3{0, 0, 5}));
+    }
+  }
+}
+
 TEST(Walkers, AHiddenOrDisabledWalkerStandsAndWalksOnFromWhereItStood) {
   World w;
   Object& o = w.make("agent");
