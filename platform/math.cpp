@@ -1,6 +1,7 @@
 #include "platform/math.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace gb {
@@ -31,6 +32,19 @@ float Quat::yaw_degrees() const {
 bool Quat::near(const Quat& o, float tolerance) const {
   const float dot = w * o.w + x * o.x + y * o.y + z * o.z;
   return std::fabs(std::fabs(dot) - 1.0f) <= tolerance;
+}
+
+// A square root rounds to the nearest and never falls as its input grows, so the lengths below
+// `limit` are those of the squared lengths below the least one whose root is not: found from
+// limit * limit, which is at most an ulp or two off, by stepping to it.
+float squared_limit(float limit) {
+  if (!(limit > 0)) return 0;  // no length is below: a squared length is >= 0 or NaN
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  float bound = limit * limit;  // an overflow to infinity already is the bound
+  while (bound > 0 && !(std::sqrt(std::nextafter(bound, 0.0f)) < limit))
+    bound = std::nextafter(bound, 0.0f);
+  while (std::sqrt(bound) < limit) bound = std::nextafter(bound, kInfinity);
+  return bound;
 }
 
 float lerp(float a, float b, float t) {

@@ -15,7 +15,8 @@ struct Vec3 {
   constexpr Vec3& operator+=(Vec3 o) { return *this = *this + o; }
   constexpr Vec3& operator-=(Vec3 o) { return *this = *this - o; }
   constexpr bool operator==(const Vec3&) const = default;
-  float length() const { return std::sqrt(x * x + y * y + z * z); }
+  float length_squared() const { return x * x + y * y + z * z; }
+  float length() const { return std::sqrt(length_squared()); }
   static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
   static constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 };
@@ -62,5 +63,10 @@ struct Quat {
 };
 
 float lerp(float a, float b, float t);
+
+// The bound on a squared length that answers "is the length below `limit`?" exactly as the
+// length itself would: for every vector v, `v.length() < limit` is
+// `v.length_squared() < squared_limit(limit)`, with no square root taken.
+float squared_limit(float limit);
 
 }  // namespace gb

@@ -13,6 +13,7 @@
 #include "app/game_process.h"
 #include "app/runner.h"
 #include "content/json_reader.h"
+#include "content/mission_content.h"
 #include "core/keys.h"
 #include "mission/Patrolligpoints.h"
 #include "platform/headless/memory_store.h"
@@ -193,6 +194,21 @@ std::uint64_t play_mission(const GameContent& content, int mission, int frames) 
   return f.hash;
 }
 
+// The content's patrols arrive within 0 or 1 unit only: the same missions are played again
+// with every arrival radius two units wider, so that wider ones are seen as well.
+void widen_reaches(std::vector<EnemyContent>& enemies) {
+  for (EnemyContent& e : enemies)
+    if (e.patrol) e.patrol->stopping_distance += 2;
+}
+GameContent with_wider_reaches(GameContent content) {
+  for (MissionContent& m : content.missions.missions) {
+    widen_reaches(m.enemies);
+    for (StoryContent& s : m.stories) widen_reaches(s.enemies);
+    for (ReleaserContent& r : m.releasers) widen_reaches(r.enemies);
+  }
+  return content;
+}
+
 }  // namespace
 }  // namespace gb
 
@@ -203,5 +219,9 @@ int main(int argc, char** argv) {
   for (int m = 1; m <= missions; ++m)
     std::printf("mission %d: %016llx\n", m,
                 static_cast<unsigned long long>(gb::play_mission(content, m, frames)));
+  const gb::GameContent wider = gb::with_wider_reaches(content);
+  for (int m = 1; m <= missions; ++m)
+    std::printf("mission %d, reach +2: %016llx\n", m,
+                static_cast<unsigned long long>(gb::play_mission(wider, m, frames)));
   return 0;
 }

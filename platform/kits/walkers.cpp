@@ -50,22 +50,28 @@ void Walkers::agent_started(std::uint32_t walker) {
 }
 
 void Walkers::set_destination(std::uint32_t walker, Vec3 destination) {
-  walkers_[walker].destination = destination;
-  walkers_[walker].has_destination = true;
+  Walker& w = walkers_[walker];
+  w.destination = destination;
+  w.has_destination = true;
+  settle_moving(w);
 }
 
 void Walkers::set_stopped(std::uint32_t walker, bool stopped) {
-  walkers_[walker].stopped = stopped;
+  Walker& w = walkers_[walker];
+  w.stopped = stopped;
+  settle_moving(w);
 }
 
 void Walkers::set_speed(std::uint32_t walker, float speed) {
-  walkers_[walker].speed = speed;
+  Walker& w = walkers_[walker];
+  w.speed = speed;
+  settle_moving(w);
 }
 
 void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteSettings& route) {
   Walker& w = walkers_[walker];
   w.follower = &follower;
-  w.reach = route.reach;
+  w.reach_bound = squared_limit(route.reach);
   w.target = static_cast<std::uint32_t>(route.target);
   w.hold_stopped = route.hold_stopped;
   w.follower_first = route.follower_first;
@@ -77,13 +83,16 @@ void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteS
     point_refs_.push_back(ref);
     point_gone_.push_back(point == nullptr ? 1 : 0);
   }
+  aim(w);
   reread_ = true;
 }
 
 void Walkers::set_target(std::uint32_t walker, int target) {
   Walker& w = walkers_[walker];
-  if (target >= 0 && static_cast<std::uint32_t>(target) < w.route_size)
+  if (target >= 0 && static_cast<std::uint32_t>(target) < w.route_size) {
     w.target = static_cast<std::uint32_t>(target);
+    aim(w);
+  }
 }
 
 void Walkers::unfollow(std::uint32_t walker) {
@@ -117,8 +126,21 @@ void Walkers::run_frame() {
   }
 }
 
-bool Walkers::walks_now(const Walker& w) {
-  return w.walks && !w.stopped && w.has_destination && w.speed > 0;
+// Kept up to date by every change of what it depends on, so that the pass reads one flag.
+void Walkers::settle_moving(Walker& w) {
+  w.moving = w.walks && !w.stopped && w.has_destination && w.speed > 0;
+}
+
+// The waypoint it heads for, copied beside the rest of the walker; again whenever the target
+// or the waypoints' presence changes.
+void Walkers::aim(Walker& w) const {
+  if (w.target >= w.route_size) {
+    w.point_gone = true;  // no such waypoint: nothing to reach
+    return;
+  }
+  const std::size_t point = w.route_begin + w.target;
+  w.point = points_[point];
+  w.point_gone = point_gone_[point] != 0;
 }
 
 Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
@@ -130,7 +152,7 @@ Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
 
 // On from wherever its object stands: where this pass put it, or where anything else did since.
 void Walkers::walk(Walker& w, float dt) {
-  if (!walks_now(w)) return;
+  if (!w.moving) return;
   w.object->set_position(next_position(w.object->position(), w, dt), w.held);
 }
 
@@ -140,9 +162,9 @@ void Walkers::follow_step(Walker& w) {
     if (!w.stopped) w.agent->stop();
     return;
   }
-  const std::size_t point = w.route_begin + w.target;
-  if (point_gone_[point]) return;
-  if (!(Vec3::distance(w.object->position(), points_[point]) < w.reach)) return;
+  if (w.point_gone) return;
+  // The same answer as the distance's, without its square root.
+  if (!((w.object->position() - w.point).length_squared() < w.reach_bound)) return;
   w.follower->reached_waypoint();
 }
 
@@ -154,9 +176,12 @@ void Walkers::reread_components() {
   for (Walker& w : walkers_) {
     if (!w.live) continue;
     w.walks = w.started && w.agent->active_and_enabled();
+    settle_moving(w);
     w.follows = w.follower != nullptr && w.route_size > 0 && w.follower->follows_now();
   }
   for (std::size_t i = 0; i < point_refs_.size(); ++i) point_gone_[i] = point_refs_[i] ? 0 : 1;
+  for (Walker& w : walkers_)
+    if (w.live) aim(w);
 }
 
 void Walkers::drop_removed() {

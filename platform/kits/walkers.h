@@ -59,19 +59,23 @@ class Walkers final : public FramePass {
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
     Vec3 destination;
+    Vec3 point;  // the position of the waypoint it heads for
     float speed = 0;
-    float reach = 0;
+    float reach_bound = 0;  // the squared distance below which the waypoint is reached
     std::uint32_t route_begin = 0, route_size = 0, target = 0;
     bool live = true;
     bool started = false;  // the agent's start has run
     bool walks = false;    // the agent steps now: shown, enabled and started
     bool follows = false;  // the follower steps now
     bool stopped = false, has_destination = false;
+    bool moving = false;      // walks now, not stopped, with a destination and a speed
+    bool point_gone = false;  // the waypoint it heads for was removed
     bool hold_stopped = false, follower_first = false;
     HeldParent held;  // what its object's writes are worked out against
   };
 
-  static bool walks_now(const Walker& w);
+  static void settle_moving(Walker& w);
+  void aim(Walker& w) const;
   static Vec3 next_position(Vec3 from, const Walker& w, float dt);
   static void walk(Walker& w, float dt);
   void follow_step(Walker& w);

@@ -47,6 +47,55 @@ struct World {
   }
 };
 
+// A waypoint is reached within less than the reach, to the last bit: a mover standing still
+// (speed 0) on the edge of its reach heads on to the next waypoint only when inside it.
+TEST(Walkers, AWaypointIsReachedOnlyWithinLessThanTheReach) {
+  const Vec3 offsets[] = {
+      {1, 0, 0},           {0.99999994f, 0, 0},           {0.6f, 0, 0.8f},
+      {0, 0, -1.0000001f}, {0.70710677f, 0, 0.70710677f}, {0.70710683f, 0, 0.70710677f}};
+  for (int reach : {1, 3}) {
+    int reached = 0;
+    for (const Vec3& offset : offsets) {
+      const Vec3 from = offset * static_cast<float>(reach);
+      SCOPED_TRACE(testing::Message() << reach << ": " << from.x << " " << from.y << " " << from.z);
+      World w;
+      Patrolligpoints& mover = w.walker(from, {{0, 0, 0}, {9, 0, 9}}, reach);
+      mover.speed = 0;
+      w.frames(3);
+      ASSERT_EQ(mover.object().position(), from);
+      const bool inside = from.length() < static_cast<float>(reach);
+      EXPECT_EQ(mover.number, inside ? 1 : 0);
+      reached += inside ? 1 : 0;
+    }
+    // Both sides of the edge are in the table.
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, static_cast<int>(std::size(offsets)));
+  }
+}
+
+// A waypoint removed by something else is never reached, the one headed for or the next one
+// once the mover turns to it; kept, the same walker reaches them and goes on.
+TEST(Walkers, AWaypointRemovedMidRouteIsNeverReached) {
+  struct Case {
+    int removed;  // -1: none
+    int number;   // where the mover is left
+  };
+  for (const Case c : {Case{-1, 2}, Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.removed);
+    World w;
+    // The second waypoint is within reach of the first.
+    Patrolligpoints& mover = w.walker({}, {{0, 0, 5}, {0.5f, 0, 5}, {0, 0, -5}}, 1);
+    w.frames(10);
+    ASSERT_EQ(mover.number, 0);
+    if (c.removed >= 0) w.engine.remove(*mover.waypoints[c.removed].get());
+    w.frames(150);  // on the first waypoint by frame 100; on the last not before 250
+    EXPECT_EQ(mover.number, c.number);
+    if (c.removed >= 0) {
+      EXPECT_EQ(mover.object().position(), (Vec3{0, 0, 5}));
+    }
+  }
+}
+
 TEST(Walkers, AHiddenOrDisabledWalkerStandsAndWalksOnFromWhereItStood) {
   World w;
   Object& o = w.make("agent");
