@@ -123,13 +123,25 @@ void Object::moved() {
   if (position_stale_) return;
   position_stale_ = true;
   ++position_changes_;
+  mark_children_moved();
+}
+
+void Object::mark_children_moved() {
+  if (children_moved_) return;
   for (Object* child : children_) child->moved();
+  children_moved_ = true;
+}
+
+void Object::position_fresh() const {
+  position_stale_ = false;
+  if (parent_ != nullptr) parent_->children_moved_ = false;
 }
 
 void Object::turned() {
   if (rotation_stale_) return;
   rotation_stale_ = true;
   for (Object* child : children_) child->moved_and_turned();
+  children_moved_ = true;
 }
 
 void Object::moved_and_turned() {
@@ -138,13 +150,14 @@ void Object::moved_and_turned() {
   position_stale_ = true;
   rotation_stale_ = true;
   for (Object* child : children_) child->moved_and_turned();
+  children_moved_ = true;
 }
 
 void Object::refresh_position() const {
   world_position_ = parent_ == nullptr
                         ? local_position_
                         : parent_->position() + parent_->rotation().rotate(local_position_);
-  position_stale_ = false;
+  position_fresh();
 }
 
 void Object::refresh_rotation() const {
@@ -173,7 +186,7 @@ void Object::set_position(Vec3 world) {
   } else {
     place_under(parent_->rotation(), parent_->position(), world);
   }
-  position_stale_ = false;
+  position_fresh();
 }
 
 // A parent's transform changes only through a move or turn that marks everything below it out
@@ -194,7 +207,7 @@ void Object::set_position(Vec3 world, HeldParent& held) {
     return;
   }
   moved();
-  position_stale_ = false;
+  position_fresh();
   held.changes_ = position_changes_;
   if (parent_ == nullptr) {
     local_position_ = world;

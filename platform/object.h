@@ -280,6 +280,10 @@ class Object {
   void moved();
   void turned();
   void moved_and_turned();
+  // A root-level object that is written again and again (the hero, each physics step and each
+  // ground check) would otherwise walk children that the last write already marked.
+  void mark_children_moved();
+  void position_fresh() const;
   void refresh_position() const;
   void place_under(const Quat& rotation, Vec3 origin, Vec3 world);
   void refresh_rotation() const;
@@ -310,6 +314,9 @@ class Object {
   // Counts the times its world position went out of date (a write, or a move or turn of
   // anything above it): while it stands still, nothing has changed where the object stands.
   std::uint32_t position_changes_ = 0;
+  // Every child's world position is out of date (and so is everything below them): a move need
+  // not walk them. Cleared whenever a child's position is worked out or written.
+  bool children_moved_ = true;
   mutable std::uint8_t axes_known_ = 0;  // which of world_axes_ hold the present rotation's
   mutable Vec3 world_axes_[3];
   std::vector<std::unique_ptr<Component>> components_;

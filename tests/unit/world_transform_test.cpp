@@ -236,5 +236,65 @@ TEST(WorldTransform, AWriteWithAHeldParentIsAPlainWrite) {
   }
 }
 
+// A root written again and again passes over children that its last write already marked; a
+// child brought up to date in between, from whatever side, must be marked again by the next
+// write, and so must whatever a held write below it relies on.
+TEST(WorldTransform, ARepeatedWriteStillMovesChildrenBroughtUpToDateInBetween) {
+  struct Step {
+    const char* what;
+    std::function<void(Engine&, Object& root, Object& child, Object& loose)> between;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [](Engine&, Object&, Object&, Object&) {}},
+      {"a grandchild is read",
+       [](Engine&, Object&, Object& child, Object&) { child.child(0)->position(); }},
+      {"the child is read", [](Engine&, Object&, Object& child, Object&) { child.position(); }},
+      {"the child is placed in the world",
+       [](Engine&, Object&, Object& child, Object&) {
+         child.set_position({4, 0, 1});
+       }},
+      {"the child is turned and read",
+       [](Engine&, Object&, Object& child, Object&) {
+         child.rotate_about_up(15);
+         child.child(0)->position();
+       }},
+      {"another object comes under the root",
+       [](Engine&, Object& root, Object&, Object& loose) { loose.set_parent(&root); }},
+      {"a new child is made and read",
+       [](Engine& e, Object& root, Object&, Object&) { e.create("new", &root).position(); }},
+      {"the root turns", [](Engine&, Object& root, Object&, Object&) { root.rotate_about_up(20); }},
+  };
+  for (const Step& step : steps) {
+    World w;
+    Engine& e = w.engine;
+    Object& root = e.create("root");
+    Object& child = e.create("child", &root);
+    Object& grandchild = e.create("grandchild", &child);
+    Object& walker = e.create("walker", &root);
+    Object& loose = e.create("loose");
+    child.set_local_position({1, 0, 0});
+    grandchild.set_local_position({0, 0, 2});
+    loose.set_position({-2, 3, 0});
+    HeldParent held;
+    walker.set_position({0, 0, 5}, held);
+    root.set_position({0, -0.5f, 0});
+    step.between(e, root, child, loose);
+    root.set_position({0, 0.25f, 0});
+    walker.set_position({1, 0, 5}, held);
+    root.set_position({3, 0, 0});
+    walker.set_position({2, 0, 5}, held);
+    std::vector<Object*> all;
+    for (Object* o : root.children()) {
+      all.push_back(o);
+      for (Object* below : o->children()) all.push_back(below);
+    }
+    for (const Object* o : all) {
+      EXPECT_EQ(o->position(), walked_position(*o)) << step.what << ": " << o->name();
+      EXPECT_EQ(o->rotation().rotate(kForward), walked_rotation(*o).rotate(kForward))
+          << step.what << ": " << o->name();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gb
