@@ -35,27 +35,14 @@ void Patrolligpoints::start() {
                          .target = number,
                          .reach = static_cast<float>(StoppingDistance),
                          .hold_stopped = Stop,
-                         .follower_first = comes_before(*agent_.get())});
+                         .follower_first = comes_before(*agent_.get()),
+                         .in_order = sequenced,
+                         .speed = speed,
+                         .target_out = &number});
 }
 
 void Patrolligpoints::on_destroy() {
   if (NavigationAgent* agent = agent_.get()) agent->unfollow();
-}
-
-// Within reach of the waypoint it heads for: on to the next one.
-void Patrolligpoints::reached_waypoint() {
-  if (sequenced) {
-    if (number + 1 == static_cast<int>(waypoints.size())) {
-      reach_end_of_route();
-      number = 0;
-    } else {
-      ++number;
-    }
-  } else {
-    number = random_index();
-  }
-  if (NavigationAgent* agent = agent_.get()) agent->set_route_target(number);
-  head_for_current();
 }
 
 bool Patrolligpoints::comes_before(const Component& other) const {
@@ -82,12 +69,14 @@ void Patrolligpoints::head_for_current() {
   agent->set_speed(speed);
 }
 
-// The agent stays stopped: the next destination is set, but nothing makes it walk again.
-void Patrolligpoints::reach_end_of_route() {
+// The agent stays stopped: the walkers set the first waypoint as the next destination, but
+// nothing makes it walk again.
+void Patrolligpoints::reached_end_of_route() {
   if (NavigationAgent* agent = agent_.get()) agent->stop();
   std::vector<Rotator*> rotators;
   object().get_all_in_children(rotators);
   for (Rotator* r : rotators) r->set_enabled(false);
+  number = 0;
 }
 
 }  // namespace gb

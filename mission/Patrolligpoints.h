@@ -1,8 +1,8 @@
 #pragma once
 // The waypoint mover: drives the navigation agent on its object along a route in order, or
-// from one random waypoint to the next. Its per-frame check runs with the agent's walk
-// (platform/kits/walkers.h); it is called only when a waypoint is reached. Its settings and
-// the waypoints' positions are read when it starts.
+// from one random waypoint to the next. Its per-frame check and its choice of the next
+// waypoint run with the agent's walk (platform/kits/walkers.h); it is called only at the end of
+// a route in order. Its settings and its waypoints are read when it starts.
 #include <vector>
 
 #include "platform/kits/navigation.h"
@@ -25,12 +25,11 @@ class Patrolligpoints : public Component, private RouteFollower {
   int StoppingDistance = 0;          // arrival radius in world units
 
  private:
-  void reached_waypoint() override;
+  void reached_end_of_route() override;
   bool follows_now() const override { return active_and_enabled(); }
   bool number_valid() const;
   int random_index() const;
   void head_for_current();
-  void reach_end_of_route();
   bool comes_before(const Component& other) const;
 
   Ref<NavigationAgent> agent_;

@@ -41,6 +41,12 @@ class NavigationAgent : public Component {
  private:
   friend class Walkers;
   std::uint32_t walker();
+  // A new destination and speed chosen by its walker, which keeps its own copy.
+  void head_for(Vec3 destination, float new_speed) {
+    destination_ = destination;
+    has_destination_ = true;
+    speed = new_speed;
+  }
 
   Vec3 destination_;
   bool has_destination_ = false;

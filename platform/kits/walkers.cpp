@@ -75,6 +75,9 @@ void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteS
   w.target = static_cast<std::uint32_t>(route.target);
   w.hold_stopped = route.hold_stopped;
   w.follower_first = route.follower_first;
+  w.in_order = route.in_order;
+  w.route_speed = route.speed;
+  w.target_out = route.target_out;
   w.route_begin = static_cast<std::uint32_t>(points_.size());
   w.route_size = static_cast<std::uint32_t>(route.waypoints->size());
   for (const ObjectRef& ref : *route.waypoints) {
@@ -98,6 +101,7 @@ void Walkers::set_target(std::uint32_t walker, int target) {
 void Walkers::unfollow(std::uint32_t walker) {
   Walker& w = walkers_[walker];
   w.follower = nullptr;
+  w.target_out = nullptr;
   w.follows = false;
   w.route_size = 0;
 }
@@ -115,14 +119,12 @@ void Walkers::run_frame() {
   const float dt = engine_->delta_time();
   // By index: a follower's call may add walkers or remove one.
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
-    if (!walkers_[i].live) continue;
-    if (!walkers_[i].follower_first) {
-      walk(walkers_[i], dt);
-      follow_step(walkers_[i]);
-      continue;
-    }
-    follow_step(walkers_[i]);
-    if (walkers_[i].live) walk(walkers_[i], dt);
+    Walker& w = walkers_[i];
+    if (!w.live) continue;
+    const bool follower_first = w.follower_first;
+    if (!follower_first) walk(w, dt);
+    if (reaches_waypoint(w)) move_on(i);
+    if (follower_first && walkers_[i].live) walk(walkers_[i], dt);
   }
 }
 
@@ -156,16 +158,42 @@ void Walkers::walk(Walker& w, float dt) {
   w.object->set_position(next_position(w.object->position(), w, dt), w.held);
 }
 
-void Walkers::follow_step(Walker& w) {
-  if (!w.follows) return;
+// The follower's own check: whether the walker is within reach of the waypoint it heads for.
+bool Walkers::reaches_waypoint(Walker& w) {
+  if (!w.follows) return false;
   if (w.hold_stopped) {
     if (!w.stopped) w.agent->stop();
-    return;
+    return false;
   }
-  if (w.point_gone) return;
   // The same answer as the distance's, without its square root.
-  if (!((w.object->position() - w.point).length_squared() < w.reach_bound)) return;
-  w.follower->reached_waypoint();
+  return !w.point_gone && (w.object->position() - w.point).length_squared() < w.reach_bound;
+}
+
+// Within reach: on to the next waypoint as the mover chooses it, with the same random draw,
+// then towards where that waypoint now stands. Only the end of a route in order calls the mover.
+void Walkers::move_on(std::size_t walker) {
+  Walker* w = &walkers_[walker];
+  if (!w->in_order) {
+    const int count = static_cast<int>(w->route_size);
+    w->target = static_cast<std::uint32_t>(engine_->application().random_range(0, count));
+  } else if (w->target + 1 < w->route_size) {
+    ++w->target;
+  } else {
+    w->follower->reached_end_of_route();
+    w = &walkers_[walker];  // by index again: its call may have changed the walkers
+    if (!w->live || w->route_size == 0) return;
+    w->target = 0;
+  }
+  if (w->target_out != nullptr) *w->target_out = static_cast<int>(w->target);
+  aim(*w);
+  const Object* point = point_refs_[w->route_begin + w->target].get();
+  if (point == nullptr) return;
+  const Vec3 destination = point->position();
+  w->agent->head_for(destination, w->route_speed);
+  w->destination = destination;
+  w->has_destination = true;
+  w->speed = w->route_speed;
+  settle_moving(*w);
 }
 
 // Only when something that runs may have changed: whether each agent and follower steps, and

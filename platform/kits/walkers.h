@@ -4,7 +4,8 @@
 // per-frame steps, in one pass: each walker moves, is written to its object and is checked
 // against its waypoint in turn. A walking walker's object is written once a frame, its parent's
 // world transform held between writes (platform/object.h); its components are read only when
-// something that runs may have changed, and called only when it reaches a waypoint.
+// something that runs may have changed. A reached waypoint is left for the next one from the
+// packed route; only the next waypoint's object is read then, for where it now stands.
 #include <cstdint>
 #include <vector>
 
@@ -16,11 +17,13 @@ namespace gb {
 
 class NavigationAgent;
 
-// The owner of a walker's route: told when the walker comes within reach of the waypoint it
-// heads for, in the frame step where its own per-frame step would have seen it.
+// The owner of a walker's route. The walkers choose the next waypoint themselves when one is
+// reached, in the frame step where the owner's own per-frame step would have seen it, and write
+// its index back; the owner is called only at the end of a route in order.
 class RouteFollower {
  public:
-  virtual void reached_waypoint() = 0;
+  // The last waypoint of a route in order was reached; the walk turns back to the first.
+  virtual void reached_end_of_route() = 0;
   // Whether it steps now (shown and enabled).
   virtual bool follows_now() const = 0;
 
@@ -34,6 +37,9 @@ struct RouteSettings {
   float reach = 0;                                    // within less than this, it is reached
   bool hold_stopped = false;                          // the agent is stopped every frame
   bool follower_first = false;                        // the follower's step came before the agent's
+  bool in_order = false;      // on to the next waypoint; false: to a random one
+  float speed = 0;            // the agent's speed with every new destination
+  int* target_out = nullptr;  // where the index of the waypoint headed for is kept up to date
 };
 
 class Walkers final : public FramePass {
@@ -58,9 +64,11 @@ class Walkers final : public FramePass {
     Object* object = nullptr;
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
+    int* target_out = nullptr;
     Vec3 destination;
     Vec3 point;  // the position of the waypoint it heads for
     float speed = 0;
+    float route_speed = 0;
     float reach_bound = 0;  // the squared distance below which the waypoint is reached
     std::uint32_t route_begin = 0, route_size = 0, target = 0;
     bool live = true;
@@ -70,7 +78,7 @@ class Walkers final : public FramePass {
     bool stopped = false, has_destination = false;
     bool moving = false;      // walks now, not stopped, with a destination and a speed
     bool point_gone = false;  // the waypoint it heads for was removed
-    bool hold_stopped = false, follower_first = false;
+    bool hold_stopped = false, follower_first = false, in_order = false;
     HeldParent held;  // what its object's writes are worked out against
   };
 
@@ -78,7 +86,8 @@ class Walkers final : public FramePass {
   void aim(Walker& w) const;
   static Vec3 next_position(Vec3 from, const Walker& w, float dt);
   static void walk(Walker& w, float dt);
-  void follow_step(Walker& w);
+  static bool reaches_waypoint(Walker& w);
+  void move_on(std::size_t walker);
   void stop(Walker& w);
   void reread_components();
   void drop_removed();

@@ -161,6 +161,35 @@ TEST(Walkers, TheMoverChecksBeforeOrAfterTheWalkAsItsComponentsCame) {
   }
 }
 
+// Reached, a waypoint turns the walker to where the next one stands by then, however it was
+// moved since the mover started; a mover disabled in between moves on only once enabled again.
+TEST(Walkers, TheNextWaypointIsHeadedForWhereItNowStands) {
+  for (bool by_parent : {false, true}) {
+    SCOPED_TRACE(by_parent ? "its parent moved" : "put elsewhere");
+    World w;
+    Object& group = w.make("group");
+    Patrolligpoints& mover = w.walker({}, {{0, 0, 2}, {5, 0, 2}}, 1);
+    Object& next = *mover.waypoints[1].get();
+    if (by_parent) next.set_parent(&group);
+    w.frames(5);
+    mover.set_enabled(false);
+    if (by_parent) {
+      group.set_position({1, 0, 1});
+    } else {
+      next.set_position({6, 0, 3});
+    }
+    w.frames(60);  // on the first waypoint by frame 40
+    ASSERT_EQ(mover.number, 0);
+    ASSERT_EQ(mover.object().position(), (Vec3{0, 0, 2}));
+    mover.set_enabled(true);
+    w.frames(1);
+    const NavigationAgent& agent = *mover.object().get<NavigationAgent>();
+    EXPECT_EQ(mover.number, 1);
+    EXPECT_EQ(agent.destination(), (Vec3{6, 0, 3}));
+    EXPECT_FLOAT_EQ(agent.speed, 3);
+  }
+}
+
 // Walkers that go leave the others walking exactly as they would have.
 TEST(Walkers, RemovingWalkersLeavesTheOthersRoutesAsTheyWere) {
   const auto run = [](bool remove) {
