@@ -115,6 +115,11 @@ class Engine {
   // Moves on whenever what runs may have changed: an object shown or hidden, a component
   // enabled, disabled, added or removed. A pass rereads its components only then.
   std::uint64_t lists_version() const { return lists_version_; }
+  // Moves on whenever the world position of an object that watches its position may have
+  // changed (Object::watch_position): until it does, every such object stands where it was
+  // last read.
+  std::uint64_t watched_moves() const { return watched_moves_; }
+  void count_watched_move() { ++watched_moves_; }  // told by the objects themselves
   // While idle, the physics steps pass over the component's fixed_update() without calling
   // it, as the per-frame pass does for an idle update(); it keeps its place in the order.
   void set_fixed_idle(const Component& c, bool idle);
@@ -328,6 +333,7 @@ class Engine {
   bool lists_dirty_ = true;
   std::uint64_t lists_version_ = 0;
   std::uint64_t structure_version_ = 0;
+  std::uint64_t watched_moves_ = 0;
   std::vector<FramePass*> frame_passes_;
   // Live components that may still have a per-frame, after-all or physics-step hook, in
   // creation order: the lists are rebuilt from these, not from every component.

@@ -1,7 +1,9 @@
 #pragma once
 // Vectors and rotations of the scene: y is up, z is forward, x is right. The operations that
 // every frame uses many times over are defined here, to be inlined.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace gb {
 
@@ -52,14 +54,18 @@ struct Quat {
   Quat inverse() const { return {w, -x, -y, -z}; }
   // No turn gives v back bit for bit, unless a part of it is -0 or not finite: the sum in
   // rotate() could turn -0 into 0 and infinity into NaN, so those take it as well.
-  static bool no_turn_keeps(Vec3 v) { return plain(v.x) && plain(v.y) && plain(v.z); }
+  static bool no_turn_keeps(Vec3 v) { return plain(v.x) & plain(v.y) & plain(v.z); }
   // Heading about the up axis in degrees, 0 to 360.
   float yaw_degrees() const;
   bool near(const Quat& o, float tolerance = 1e-4f) const;
 
  private:
   // Finite and not -0.
-  static bool plain(float f) { return std::isfinite(f) && !(f == 0 && std::signbit(f)); }
+  static bool plain(float f) {
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    return (bits & kExponent) != kExponent && bits != kMinusZero;
+  }
+  static constexpr std::uint32_t kExponent = 0x7f800000u, kMinusZero = 0x80000000u;
 };
 
 float lerp(float a, float b, float t);

@@ -122,8 +122,12 @@ void Object::set_parent(Object* parent) {
 void Object::moved() {
   if (position_stale_) return;
   position_stale_ = true;
-  ++position_changes_;
+  count_position_change();
   mark_children_moved();
+}
+
+void Object::tell_watched_move() {
+  engine_->count_watched_move();
 }
 
 void Object::mark_children_moved() {
@@ -146,7 +150,7 @@ void Object::turned() {
 
 void Object::moved_and_turned() {
   if (position_stale_ && rotation_stale_) return;
-  if (!position_stale_) ++position_changes_;
+  if (!position_stale_) count_position_change();
   position_stale_ = true;
   rotation_stale_ = true;
   for (Object* child : children_) child->moved_and_turned();
@@ -193,11 +197,12 @@ void Object::set_position(Vec3 world) {
 // of date, and it was read fresh at the last write: an unchanged count here since that write
 // says the held transform is still the parent's. Checking one count on the object being
 // written costs less than reading up its parent chain, and nothing has to tell the holder.
-void Object::set_position(Vec3 world, HeldParent& held) {
-  if (held.object_ != this || held.serial_ != serial_ || held.changes_ != position_changes_) {
+void Object::set_position_holding(Vec3 world, HeldParent& held) {
+  if (!held.holds(*this)) {
     set_position(world);
     held.object_ = this;
     held.serial_ = serial_;
+    held.no_turn_ = false;
     if (parent_ != nullptr) {
       held.rotation_ = parent_->rotation();
       held.position_ = parent_->position();
@@ -214,14 +219,8 @@ void Object::set_position(Vec3 world, HeldParent& held) {
     world_position_ = world;
     return;
   }
-  // Under a parent that turns nothing, an offset that no turn changes comes back from both
-  // rotations as it is: the second rotation gets the same offset again.
-  const Vec3 offset = world - held.position_;
-  if (held.no_turn_ && Quat::no_turn_keeps(offset)) {
-    local_position_ = offset;
-    world_position_ = held.position_ + offset;
-    return;
-  }
+  // A parent that turns nothing and an offset that its turn would change, or a parent that
+  // turns: the write goes through both rotations.
   place_under(held.rotation_, held.position_, world);
 }
 

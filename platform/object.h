@@ -155,13 +155,33 @@ class Component {
 // the next write reads up the parent chain only once something other than these writes has
 // moved, turned or re-parented the object or anything above it. One per object; it holds
 // nothing until its first write.
+// A held write of a world position worked out ahead: the object's local and world position
+// after it, and whether it is a plain shift under a parent that turns nothing, which
+// `Object::move_as_planned` writes as it stands; any other write goes through `set_position`.
+struct PlannedMove {
+  Vec3 local, world;
+  bool shift = false;
+};
+
 class HeldParent {
+ public:
+  // Nothing but writes with it has moved `object` since the last one: it stands where that
+  // write left it.
+  bool holds(const Object& object) const;
+  // The write of `world` with it, bit for bit, for the object it holds.
+  void plan(Vec3 world, PlannedMove& move) const {
+    const Vec3 offset = world - position_;
+    move.local = offset;
+    move.world = position_ + offset;
+    move.shift = no_turn_ && Quat::no_turn_keeps(offset);
+  }
+
  private:
   friend class Object;
   const Object* object_ = nullptr;
   std::uint64_t serial_ = 0;   // with the address, the object it was held for
   std::uint32_t changes_ = 0;  // that object's count of position changes just after the write
-  bool no_turn_ = false;       // the parent's world rotation turns nothing: a write is a shift
+  bool no_turn_ = false;       // it has a parent whose world rotation turns nothing
   Quat rotation_;
   Vec3 position_;
 };
@@ -216,8 +236,30 @@ class Object {
   void set_position(Vec3 world);
   // The same write, bit for bit, with the parent's world transform taken from `held` while
   // nothing else has moved this object or what it hangs from since the last write with it.
-  void set_position(Vec3 world, HeldParent& held);
+  // Under a parent that turns nothing the write is a shift, worked out here, inline.
+  void set_position(Vec3 world, HeldParent& held) {
+    if (held.holds(*this)) {
+      PlannedMove move;
+      held.plan(world, move);
+      if (move.shift) return move_as_planned(move, held);
+    }
+    set_position_holding(world, held);
+  }
+  // A shift planned with `held` while it holds this object: its move and refresh together
+  // (its position was fresh, so the move counts).
+  void move_as_planned(const PlannedMove& move, HeldParent& held) {
+    count_position_change();
+    if (!children_moved_) mark_children_moved();
+    parent_->children_moved_ = false;
+    local_position_ = move.local;
+    world_position_ = move.world;
+    held.changes_ = position_changes_;
+  }
   void set_rotation(Quat world);
+  // From now on, every change of its world position that a read would see (a write, or a
+  // move or turn of anything above it) is counted in Engine::watched_moves, so that a holder
+  // of where it stands need not read it again until the count moves on.
+  void watch_position() { watched_ = true; }
   // The world axes: worked out from the world rotation when it last changed, then read.
   Vec3 forward() const { return axis(kForwardAxis, kForward); }
   Vec3 right() const { return axis(kRightAxis, kRight); }
@@ -271,6 +313,7 @@ class Object {
  private:
   friend class Engine;
   friend class ObjectRef;
+  friend class HeldParent;
   Object(Engine& engine, std::string name);
   void attach(std::unique_ptr<Component> component);
   void refresh_active_in_hierarchy(bool parent_active);
@@ -284,6 +327,12 @@ class Object {
   // ground check) would otherwise walk children that the last write already marked.
   void mark_children_moved();
   void position_fresh() const;
+  void count_position_change() {
+    ++position_changes_;
+    if (watched_) tell_watched_move();
+  }
+  void tell_watched_move();
+  void set_position_holding(Vec3 world, HeldParent& held);
   void refresh_position() const;
   void place_under(const Quat& rotation, Vec3 origin, Vec3 world);
   void refresh_rotation() const;
@@ -317,10 +366,15 @@ class Object {
   // Every child's world position is out of date (and so is everything below them): a move need
   // not walk them. Cleared whenever a child's position is worked out or written.
   bool children_moved_ = true;
+  bool watched_ = false;                 // see watch_position()
   mutable std::uint8_t axes_known_ = 0;  // which of world_axes_ hold the present rotation's
   mutable Vec3 world_axes_[3];
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool HeldParent::holds(const Object& object) const {
+  return object_ == &object && serial_ == object.serial_ && changes_ == object.position_changes_;
+}
 
 // Read by the frame loop for every component it steps: defined here to be inlined.
 inline Engine& Component::engine() const {

@@ -81,10 +81,13 @@ void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteS
   w.route_begin = static_cast<std::uint32_t>(points_.size());
   w.route_size = static_cast<std::uint32_t>(route.waypoints->size());
   for (const ObjectRef& ref : *route.waypoints) {
-    const Object* point = ref.get();
+    Object* point = ref.get();
+    if (point != nullptr) point->watch_position();
     points_.push_back(point != nullptr ? point->position() : Vec3{});
     point_refs_.push_back(ref);
     point_gone_.push_back(point == nullptr ? 1 : 0);
+    stands_.push_back(points_.back());
+    stands_gone_.push_back(point_gone_.back());
   }
   aim(w);
   reread_ = true;
@@ -103,6 +106,7 @@ void Walkers::unfollow(std::uint32_t walker) {
   w.follower = nullptr;
   w.target_out = nullptr;
   w.follows = false;
+  w.planned = false;
   w.route_size = 0;
 }
 
@@ -111,31 +115,60 @@ void Walkers::unfollow(std::uint32_t walker) {
 // One walker after another in their order, each as its own steps would run: the agent's walk,
 // then the mover's check, or the other way round where the mover came first. A walk reads only
 // its own walker and its object, and a mover's call changes only its own agent and what hangs
-// below its object, so nothing one walker does in this pass moves another.
+// below its object, so nothing one walker does in this pass moves another; the walks planned
+// beforehand are still checked, and walked afresh where something did.
 void Walkers::run_frame() {
   if (removed_ > 0) drop_removed();
   if (walkers_.empty()) return;
   if (reread_ || engine_->lists_version() != seen_version_) reread_components();
   const float dt = engine_->delta_time();
+  plan_walks(dt);
   // By index: a follower's call may add walkers or remove one.
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
     Walker& w = walkers_[i];
+    if (w.planned && w.held.holds(*w.object)) {
+      step_as_planned(w);
+      if (w.reaches) move_on(i);
+      continue;
+    }
     if (!w.live) continue;
-    const bool follower_first = w.follower_first;
-    if (!follower_first) walk(w, dt);
+    if (w.follower_first) {
+      if (reaches_waypoint(w)) move_on(i);
+      if (walkers_[i].live) walk(walkers_[i], dt);
+      continue;
+    }
+    walk(w, dt);
     if (reaches_waypoint(w)) move_on(i);
-    if (follower_first && walkers_[i].live) walk(walkers_[i], dt);
+  }
+}
+
+// The walks and waypoint checks alone, over the packed walkers, for those whose walk comes
+// first and that need not stop: taken from where each last write left its object, and kept
+// only if nothing else moved it before its turn.
+void Walkers::plan_walks(float dt) {
+  for (Walker& w : walkers_) {
+    w.planned = w.moving && !w.follower_first && !w.hold_stopped;
+    if (w.planned) w.move.world = next_position(w.at, w, dt);
+  }
+  for (Walker& w : walkers_) {
+    if (!w.planned) continue;
+    w.held.plan(w.move.world, w.move);
+    w.planned = w.move.shift;
+    w.reaches =
+        w.follows && !w.point_gone && (w.move.world - w.point).length_squared() < w.reach_bound;
   }
 }
 
 // Kept up to date by every change of what it depends on, so that the pass reads one flag.
 void Walkers::settle_moving(Walker& w) {
   w.moving = w.walks && !w.stopped && w.has_destination && w.speed > 0;
+  w.planned = false;  // a walk planned before this change is walked afresh
 }
 
 // The waypoint it heads for, copied beside the rest of the walker; again whenever the target
 // or the waypoints' presence changes.
 void Walkers::aim(Walker& w) const {
+  w.planned = false;  // a check planned against the waypoint before is made afresh
   if (w.target >= w.route_size) {
     w.point_gone = true;  // no such waypoint: nothing to reach
     return;
@@ -145,7 +178,7 @@ void Walkers::aim(Walker& w) const {
   w.point_gone = point_gone_[point] != 0;
 }
 
-Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
+inline Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
   const Vec3 to_go = w.destination - from;
   const float distance = to_go.length();
   const float step = w.speed * dt;
@@ -153,13 +186,20 @@ Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
 }
 
 // On from wherever its object stands: where this pass put it, or where anything else did since.
-void Walkers::walk(Walker& w, float dt) {
+inline void Walkers::walk(Walker& w, float dt) {
   if (!w.moving) return;
   w.object->set_position(next_position(w.object->position(), w, dt), w.held);
+  w.at = w.object->position();
+}
+
+// The walk planned for this frame, on an object that stands where its last write left it.
+inline void Walkers::step_as_planned(Walker& w) {
+  w.object->move_as_planned(w.move, w.held);
+  w.at = w.move.world;
 }
 
 // The follower's own check: whether the walker is within reach of the waypoint it heads for.
-bool Walkers::reaches_waypoint(Walker& w) {
+inline bool Walkers::reaches_waypoint(Walker& w) {
   if (!w.follows) return false;
   if (w.hold_stopped) {
     if (!w.stopped) w.agent->stop();
@@ -186,9 +226,10 @@ void Walkers::move_on(std::size_t walker) {
   }
   if (w->target_out != nullptr) *w->target_out = static_cast<int>(w->target);
   aim(*w);
-  const Object* point = point_refs_[w->route_begin + w->target].get();
-  if (point == nullptr) return;
-  const Vec3 destination = point->position();
+  const std::size_t point = w->route_begin + w->target;
+  if (!stands_current()) reread_stands();
+  if (stands_gone_[point] != 0) return;
+  const Vec3 destination = stands_[point];
   w->agent->head_for(destination, w->route_speed);
   w->destination = destination;
   w->has_destination = true;
@@ -212,6 +253,22 @@ void Walkers::reread_components() {
     if (w.live) aim(w);
 }
 
+bool Walkers::stands_current() const {
+  return stands_known_ && stands_moves_ == engine_->watched_moves() &&
+         stands_structure_ == engine_->structure_version();
+}
+
+void Walkers::reread_stands() {
+  for (std::size_t i = 0; i < point_refs_.size(); ++i) {
+    const Object* point = point_refs_[i].get();
+    stands_gone_[i] = point == nullptr ? 1 : 0;
+    if (point != nullptr) stands_[i] = point->position();
+  }
+  stands_known_ = true;
+  stands_moves_ = engine_->watched_moves();
+  stands_structure_ = engine_->structure_version();
+}
+
 void Walkers::drop_removed() {
   removed_ = 0;
   kept_.clear();
@@ -232,6 +289,9 @@ void Walkers::drop_removed() {
   points_.swap(kept_points_);
   point_refs_.swap(kept_refs_);
   point_gone_.assign(points_.size(), 0);
+  stands_.resize(points_.size());
+  stands_gone_.resize(points_.size());
+  stands_known_ = false;
   reread_ = true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The walks of every navigation agent, packed: each walker's destination, speed, flags and the
 // positions of its route's waypoints, stepped together once a frame at the start of the
-// per-frame steps, in one pass: each walker moves, is written to its object and is checked
-// against its waypoint in turn. A walking walker's object is written once a frame, its parent's
-// world transform held between writes (platform/object.h); its components are read only when
-// something that runs may have changed. A reached waypoint is left for the next one from the
-// packed route; only the next waypoint's object is read then, for where it now stands.
+// per-frame steps. A first pass works out every walk and waypoint check at once, from where
+// each object's last write left it, without reading any object; a second, in the walkers'
+// order, writes each walk to its object and acts on its check in turn, walking and checking
+// afresh any walker that something moved or redirected in between. A walking walker's object is
+// written once a frame, its parent's world transform held between writes (platform/object.h); its
+// components are read only when something that runs may have changed. A reached waypoint is left
+// for the next one from the packed route, towards where that one now stands: kept beside the route
+// and read again only once a waypoint may have moved.
 #include <cstdint>
 #include <vector>
 
@@ -61,35 +64,46 @@ class Walkers final : public FramePass {
 
  private:
   struct Walker {
+    // What the planning pass reads and writes, together at the front.
+    Vec3 at;  // where its object stands after its last write with `held`
+    Vec3 destination;
+    float speed = 0;
+    Vec3 point;             // the position of the waypoint it heads for
+    float reach_bound = 0;  // the squared distance below which the waypoint is reached
+    bool live = true;
+    bool moving = false;      // walks now, not stopped, with a destination and a speed
+    bool follows = false;     // the follower steps now
+    bool point_gone = false;  // the waypoint it heads for was removed
+    bool hold_stopped = false, follower_first = false;
+    bool planned = false;  // `move` and `reaches` hold this frame's walk and check
+    bool reaches = false;
+    PlannedMove move;
     Object* object = nullptr;
+    HeldParent held;  // what its object's writes are worked out against
+    // What changes read.
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
     int* target_out = nullptr;
-    Vec3 destination;
-    Vec3 point;  // the position of the waypoint it heads for
-    float speed = 0;
     float route_speed = 0;
-    float reach_bound = 0;  // the squared distance below which the waypoint is reached
     std::uint32_t route_begin = 0, route_size = 0, target = 0;
-    bool live = true;
     bool started = false;  // the agent's start has run
     bool walks = false;    // the agent steps now: shown, enabled and started
-    bool follows = false;  // the follower steps now
     bool stopped = false, has_destination = false;
-    bool moving = false;      // walks now, not stopped, with a destination and a speed
-    bool point_gone = false;  // the waypoint it heads for was removed
-    bool hold_stopped = false, follower_first = false, in_order = false;
-    HeldParent held;  // what its object's writes are worked out against
+    bool in_order = false;
   };
 
   static void settle_moving(Walker& w);
   void aim(Walker& w) const;
   static Vec3 next_position(Vec3 from, const Walker& w, float dt);
+  void plan_walks(float dt);
   static void walk(Walker& w, float dt);
+  static void step_as_planned(Walker& w);
   static bool reaches_waypoint(Walker& w);
   void move_on(std::size_t walker);
   void stop(Walker& w);
   void reread_components();
+  bool stands_current() const;
+  void reread_stands();
   void drop_removed();
 
   Engine* engine_ = nullptr;
@@ -100,6 +114,12 @@ class Walkers final : public FramePass {
   std::vector<Vec3> points_;           // every route's waypoint positions, route after route
   std::vector<ObjectRef> point_refs_;  // the waypoints themselves, checked when things change
   std::vector<std::uint8_t> point_gone_;
+  // Where each waypoint stands now, and whether it is gone: read again only once a waypoint
+  // may have moved (they watch their positions) or a handle may name something else.
+  std::vector<Vec3> stands_;
+  std::vector<std::uint8_t> stands_gone_;
+  bool stands_known_ = false;
+  std::uint64_t stands_moves_ = 0, stands_structure_ = 0;
   std::vector<Walker> kept_;  // working lists of drop_removed, keeping their room
   std::vector<Vec3> kept_points_;
   std::vector<ObjectRef> kept_refs_;
