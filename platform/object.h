@@ -178,15 +178,15 @@ class HeldParent {
 
  private:
   friend class Object;
-  const Object* object_ = nullptr;
-  std::uint64_t serial_ = 0;   // with the address, the object it was held for
-  std::uint32_t changes_ = 0;  // that object's count of position changes just after the write
-  bool no_turn_ = false;       // it has a parent whose world rotation turns nothing
-  Quat rotation_;
   Vec3 position_;
+  std::uint32_t changes_ = 0;  // that object's count of position changes just after the write
+  const Object* object_ = nullptr;
+  std::uint64_t serial_ = 0;  // with the address, the object it was held for
+  bool no_turn_ = false;      // it has a parent whose world rotation turns nothing
+  Quat rotation_;
 };
 
-class Object {
+class alignas(64) Object {
  public:
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -339,6 +339,21 @@ class Object {
   static constexpr std::uint8_t kForwardAxis = 1, kRightAxis = 2, kUpAxis = 4;
   Vec3 axis(std::uint8_t which, Vec3 local) const;
 
+  // What a held write of its world position reads and writes, first: with the object aligned
+  // to a cache line, the write touches one line of it.
+  std::uint64_t serial_ = 0;
+  Object* parent_ = nullptr;
+  Vec3 local_position_;
+  mutable Vec3 world_position_;
+  // Counts the times its world position went out of date (a write, or a move or turn of
+  // anything above it): while it stands still, nothing has changed where the object stands.
+  std::uint32_t position_changes_ = 0;
+  mutable bool position_stale_ = true;
+  // Every child's world position is out of date (and so is everything below them): a move need
+  // not walk them. Cleared whenever a child's position is worked out or written.
+  bool children_moved_ = true;
+  bool watched_ = false;  // see watch_position()
+  mutable bool rotation_stale_ = true;
   Engine* engine_;
   Object* older_ = nullptr;  // neighbours in the engine's creation order
   Object* newer_ = nullptr;
@@ -346,27 +361,14 @@ class Object {
   std::string name_;
   TagId tag_ = 0;
   std::uint32_t slot_ = 0;
-  std::uint64_t serial_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool removed_ = false;
   bool removing_ = false;  // its removal hooks are running
   bool keep_across_loads_ = false;
-  Object* parent_ = nullptr;
   std::vector<Object*> children_;
-  Vec3 local_position_;
   Quat local_rotation_;
-  mutable Vec3 world_position_;
   mutable Quat world_rotation_;
-  mutable bool position_stale_ = true;
-  mutable bool rotation_stale_ = true;
-  // Counts the times its world position went out of date (a write, or a move or turn of
-  // anything above it): while it stands still, nothing has changed where the object stands.
-  std::uint32_t position_changes_ = 0;
-  // Every child's world position is out of date (and so is everything below them): a move need
-  // not walk them. Cleared whenever a child's position is worked out or written.
-  bool children_moved_ = true;
-  bool watched_ = false;                 // see watch_position()
   mutable std::uint8_t axes_known_ = 0;  // which of world_axes_ hold the present rotation's
   mutable Vec3 world_axes_[3];
   std::vector<std::unique_ptr<Component>> components_;

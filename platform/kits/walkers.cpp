@@ -106,7 +106,6 @@ void Walkers::unfollow(std::uint32_t walker) {
   w.follower = nullptr;
   w.target_out = nullptr;
   w.follows = false;
-  w.planned = false;
   w.route_size = 0;
 }
 
@@ -115,20 +114,19 @@ void Walkers::unfollow(std::uint32_t walker) {
 // One walker after another in their order, each as its own steps would run: the agent's walk,
 // then the mover's check, or the other way round where the mover came first. A walk reads only
 // its own walker and its object, and a mover's call changes only its own agent and what hangs
-// below its object, so nothing one walker does in this pass moves another; the walks planned
-// beforehand are still checked, and walked afresh where something did.
+// below its object, so nothing one walker does in this pass moves another; a walk worked out
+// beforehand is still checked, and walked afresh where something did.
 void Walkers::run_frame() {
   if (removed_ > 0) drop_removed();
   if (walkers_.empty()) return;
   if (reread_ || engine_->lists_version() != seen_version_) reread_components();
   const float dt = engine_->delta_time();
-  plan_walks(dt);
+  work_out_walks(dt);
   // By index: a follower's call may add walkers or remove one.
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
     Walker& w = walkers_[i];
-    if (w.planned && w.held.holds(*w.object)) {
-      step_as_planned(w);
-      if (w.reaches) move_on(i);
+    if (w.worked_out && write_worked_out(w)) {
+      if (reaches_waypoint(w)) move_on(i);
       continue;
     }
     if (!w.live) continue;
@@ -142,33 +140,36 @@ void Walkers::run_frame() {
   }
 }
 
-// The walks and waypoint checks alone, over the packed walkers, for those whose walk comes
-// first and that need not stop: taken from where each last write left its object, and kept
-// only if nothing else moved it before its turn.
-void Walkers::plan_walks(float dt) {
+// The walks' arithmetic alone, over the packed walkers, for those whose walk comes first: from
+// where each last write left its object, without reading any object.
+void Walkers::work_out_walks(float dt) {
   for (Walker& w : walkers_) {
-    w.planned = w.moving && !w.follower_first && !w.hold_stopped;
-    if (w.planned) w.move.world = next_position(w.at, w, dt);
+    w.worked_out = w.moving && !w.follower_first;
+    if (w.worked_out) w.next = next_position(w.at, w, dt);
   }
-  for (Walker& w : walkers_) {
-    if (!w.planned) continue;
-    w.held.plan(w.move.world, w.move);
-    w.planned = w.move.shift;
-    w.reaches =
-        w.follows && !w.point_gone && (w.move.world - w.point).length_squared() < w.reach_bound;
-  }
+}
+
+// The walk worked out for this frame, if its object still stands where its last write left it
+// and the write is a plain shift; otherwise nothing is written and it is walked afresh.
+inline bool Walkers::write_worked_out(Walker& w) {
+  if (!w.held.holds(*w.object)) return false;
+  PlannedMove move;
+  w.held.plan(w.next, move);
+  if (!move.shift) return false;
+  w.object->move_as_planned(move, w.held);
+  w.at = move.world;
+  return true;
 }
 
 // Kept up to date by every change of what it depends on, so that the pass reads one flag.
 void Walkers::settle_moving(Walker& w) {
   w.moving = w.walks && !w.stopped && w.has_destination && w.speed > 0;
-  w.planned = false;  // a walk planned before this change is walked afresh
+  w.worked_out = false;  // a walk worked out before this change is walked afresh
 }
 
 // The waypoint it heads for, copied beside the rest of the walker; again whenever the target
 // or the waypoints' presence changes.
 void Walkers::aim(Walker& w) const {
-  w.planned = false;  // a check planned against the waypoint before is made afresh
   if (w.target >= w.route_size) {
     w.point_gone = true;  // no such waypoint: nothing to reach
     return;
@@ -190,12 +191,6 @@ inline void Walkers::walk(Walker& w, float dt) {
   if (!w.moving) return;
   w.object->set_position(next_position(w.object->position(), w, dt), w.held);
   w.at = w.object->position();
-}
-
-// The walk planned for this frame, on an object that stands where its last write left it.
-inline void Walkers::step_as_planned(Walker& w) {
-  w.object->move_as_planned(w.move, w.held);
-  w.at = w.move.world;
 }
 
 // The follower's own check: whether the walker is within reach of the waypoint it heads for.

@@ -1,14 +1,14 @@
 #pragma once
 // The walks of every navigation agent, packed: each walker's destination, speed, flags and the
 // positions of its route's waypoints, stepped together once a frame at the start of the
-// per-frame steps. A first pass works out every walk and waypoint check at once, from where
-// each object's last write left it, without reading any object; a second, in the walkers'
-// order, writes each walk to its object and acts on its check in turn, walking and checking
-// afresh any walker that something moved or redirected in between. A walking walker's object is
-// written once a frame, its parent's world transform held between writes (platform/object.h); its
-// components are read only when something that runs may have changed. A reached waypoint is left
-// for the next one from the packed route, towards where that one now stands: kept beside the route
-// and read again only once a waypoint may have moved.
+// per-frame steps. A first pass works out every walk at once from where each object's last
+// write left it, reading no object; a second, in the walkers' order, writes each walk to its
+// object and checks it against its waypoint, walking afresh any walker that something moved or
+// redirected in between. A walking walker's object is written once a frame, its parent's world
+// transform held between writes (platform/object.h); its components are read only when
+// something that runs may have changed. A reached waypoint is left for the next one from the
+// packed route, towards where that one now stands: kept beside the route and read again only
+// once a waypoint may have moved.
 #include <cstdint>
 #include <vector>
 
@@ -63,8 +63,8 @@ class Walkers final : public FramePass {
   void run_frame() override;
 
  private:
-  struct Walker {
-    // What the planning pass reads and writes, together at the front.
+  // What every frame reads comes first, in two cache lines.
+  struct alignas(64) Walker {
     Vec3 at;  // where its object stands after its last write with `held`
     Vec3 destination;
     float speed = 0;
@@ -75,9 +75,8 @@ class Walkers final : public FramePass {
     bool follows = false;     // the follower steps now
     bool point_gone = false;  // the waypoint it heads for was removed
     bool hold_stopped = false, follower_first = false;
-    bool planned = false;  // `move` and `reaches` hold this frame's walk and check
-    bool reaches = false;
-    PlannedMove move;
+    bool worked_out = false;  // `next` holds this frame's walk
+    Vec3 next;
     Object* object = nullptr;
     HeldParent held;  // what its object's writes are worked out against
     // What changes read.
@@ -95,9 +94,9 @@ class Walkers final : public FramePass {
   static void settle_moving(Walker& w);
   void aim(Walker& w) const;
   static Vec3 next_position(Vec3 from, const Walker& w, float dt);
-  void plan_walks(float dt);
+  void work_out_walks(float dt);
+  static bool write_worked_out(Walker& w);
   static void walk(Walker& w, float dt);
-  static void step_as_planned(Walker& w);
   static bool reaches_waypoint(Walker& w);
   void move_on(std::size_t walker);
   void stop(Walker& w);
