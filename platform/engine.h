@@ -115,6 +115,9 @@ class Engine {
   // Moves on whenever what runs may have changed: an object shown or hidden, a component
   // enabled, disabled, added or removed. A pass rereads its components only then.
   std::uint64_t lists_version() const { return lists_version_; }
+  // What runs changed since the lists were last built: until they are built again, a step
+  // checks each component before running it, as the engine's own steps do.
+  bool lists_dirty() const { return lists_dirty_; }
   // Moves on whenever the world position of an object that watches its position may have
   // changed (Object::watch_position): until it does, every such object stands where it was
   // last read.

@@ -122,22 +122,41 @@ void Walkers::run_frame() {
   if (reread_ || engine_->lists_version() != seen_version_) reread_components();
   const float dt = engine_->delta_time();
   work_out_walks(dt);
-  // By index: a follower's call may add walkers or remove one.
+  // By index: a follower's call may add walkers or remove one. Once such a call changed what
+  // runs, each walker is checked again before it steps, as the engine's own steps would.
+  bool changed = false;
+  const auto step_on = [&](std::size_t i) {
+    move_on(i);
+    changed = changed || engine_->lists_dirty();
+  };
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
     Walker& w = walkers_[i];
+    if (changed) recheck_components(w);
     if (w.worked_out && write_worked_out(w)) {
-      if (reaches_waypoint(w)) move_on(i);
+      if (reaches_waypoint(w)) step_on(i);
       continue;
     }
     if (!w.live) continue;
     if (w.follower_first) {
-      if (reaches_waypoint(w)) move_on(i);
+      if (reaches_waypoint(w)) step_on(i);
+      if (changed) recheck_components(walkers_[i]);
       if (walkers_[i].live) walk(walkers_[i], dt);
       continue;
     }
     walk(w, dt);
-    if (reaches_waypoint(w)) move_on(i);
+    if (reaches_waypoint(w)) step_on(i);
   }
+}
+
+// What a change during the pass can do to a walker's steps this frame: stop them. One switched
+// on steps from the next frame, when the lists are built again.
+void Walkers::recheck_components(Walker& w) {
+  if (!w.live) return;
+  if (w.walks && !w.agent->active_and_enabled()) {
+    w.walks = false;
+    settle_moving(w);
+  }
+  if (w.follows && !w.follower->follows_now()) w.follows = false;
 }
 
 // The walks' arithmetic alone, over the packed walkers, for those whose walk comes first: from

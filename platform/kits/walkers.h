@@ -101,6 +101,7 @@ class Walkers final : public FramePass {
   void move_on(std::size_t walker);
   void stop(Walker& w);
   void reread_components();
+  void recheck_components(Walker& w);
   bool stands_current() const;
   void reread_stands();
   void drop_removed();
