@@ -324,6 +324,29 @@ struct Crossing {
   }
 };
 
+// A change made to the later walker by the follower's end of route, in a frame, leaves it as
+// the same change made just before that frame would, bit for bit, and unlike no change at all.
+void expect_as_if_before_the_frame(void (*change)(Crossing& c)) {
+  Crossing during, before, without;
+  for (Crossing* x : {&during, &before, &without}) x->w.frames(5);
+  const int ends = during.follower->ends;
+  ASSERT_GT(ends, 0);
+  during.follower->change = [&] { change(during); };
+  change(before);
+  for (Crossing* x : {&during, &before, &without}) x->w.frames(1);
+  ASSERT_EQ(during.follower->ends, ends + 1);
+  ASSERT_FALSE(during.follower->change);
+  for (int more : {0, 10}) {
+    SCOPED_TRACE(testing::Message() << more << " frames after");
+    for (Crossing* x : {&during, &before, &without}) x->w.frames(more);
+    const Object& got = during.later->object();
+    const Object& want = before.later->object();
+    EXPECT_EQ(got.position(), want.position());
+    EXPECT_EQ(got.local_position(), want.local_position());
+    EXPECT_NE(got.position(), without.later->object().position());
+  }
+}
+
 // A follower's end of route, called while the walkers write their walks, may move or redirect a
 // walker that comes after it: that walker does, in the same frame, exactly what it would have
 // done had the change come before the frame.
@@ -350,24 +373,7 @@ TEST(Walkers, AnEndOfRouteChangesALaterWalkerAsIfBeforeTheFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Crossing during, before, without;
-    for (Crossing* x : {&during, &before, &without}) x->w.frames(5);
-    const int ends = during.follower->ends;
-    ASSERT_GT(ends, 0);
-    during.follower->change = [&] { c.change(during); };
-    c.change(before);
-    for (Crossing* x : {&during, &before, &without}) x->w.frames(1);
-    ASSERT_EQ(during.follower->ends, ends + 1);
-    ASSERT_FALSE(during.follower->change);
-    for (int more : {0, 10}) {
-      SCOPED_TRACE(more);
-      for (Crossing* x : {&during, &before, &without}) x->w.frames(more);
-      const Object& got = during.later->object();
-      const Object& want = before.later->object();
-      EXPECT_EQ(got.position(), want.position());
-      EXPECT_EQ(got.local_position(), want.local_position());
-      EXPECT_NE(got.position(), without.later->object().position());
-    }
+    expect_as_if_before_the_frame(c.change);
   }
 }
 
