@@ -377,6 +377,23 @@ TEST(Walkers, AnEndOfRouteChangesALaterWalkerAsIfBeforeTheFrame) {
   }
 }
 
+// Disabled or hidden by a follower's end of route, a later walker no longer steps in that frame,
+// as its own step, passed over once it no longer runs, would not have.
+TEST(Walkers, AnEndOfRouteThatStopsALaterWalkerRunningStopsItInThatFrame) {
+  struct Case {
+    const char* what;
+    void (*change)(Crossing& c);
+  };
+  const Case cases[] = {
+      {"its agent disabled", [](Crossing& c) { c.later->set_enabled(false); }},
+      {"hidden", [](Crossing& c) { c.group->set_active(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_as_if_before_the_frame(c.change);
+  }
+}
+
 // A waypoint moved after the walkers last read where the waypoints stand, while the mover heads
 // for another one, is headed for where it stands when reached for; moved again after they read
 // it again, for its latest place. Removed, it is not headed for: the mover keeps its last
