@@ -3,8 +3,10 @@
 // walker's own steps would.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mission/Patrolligpoints.h"
@@ -278,6 +280,189 @@ TEST(Walkers, AWalkerWalksOnFromWhereverItsPlaceChangedTo) {
       EXPECT_NEAR(Vec3::distance(through, o.position()), 0.0f, 1e-4f);
     }
     EXPECT_EQ(ends[0], ends[1]) << c.what;
+  }
+}
+
+// A follower whose one waypoint is within reach from the start: the walkers reach the end of its
+// route every frame. Armed with a change, it makes it there once.
+class EndOfRoute : public Component, public RouteFollower {
+ public:
+  std::string_view type_name() const override { return "EndOfRoute"; }
+  void start() override {
+    object().get<NavigationAgent>()->follow(
+        *this, {.waypoints = &waypoints, .reach = 1, .in_order = true});
+  }
+  void reached_end_of_route() override {
+    ++ends;
+    if (change) std::exchange(change, nullptr)();
+  }
+  bool follows_now() const override { return active_and_enabled(); }
+
+  std::vector<ObjectRef> waypoints;
+  std::function<void()> change;
+  int ends = 0;
+};
+
+// That follower, and after it a walker under a group, walking.
+struct Crossing {
+  World w;
+  EndOfRoute* follower = nullptr;
+  NavigationAgent* later = nullptr;
+  Object* group = nullptr;
+  Crossing() {
+    Engine::Construction build(w.engine);
+    Object& first = w.make("follower");
+    first.add<NavigationAgent>();
+    follower = &first.add<EndOfRoute>();
+    follower->waypoints.emplace_back(&w.make("end", {0, 0, 0.5f}));
+    group = &w.make("group", {1, 0, 2});
+    Object& o = w.make("later");
+    o.set_parent(group);
+    later = &o.add<NavigationAgent>();
+    later->speed = 6;
+    later->set_destination({0, 0, 10});
+  }
+};
+
+// A change made to the later walker by the follower's end of route, in a frame, leaves it as
+// the same change made just before that frame would, bit for bit, and unlike no change at all.
+void expect_as_if_before_the_frame(void (*change)(Crossing& c)) {
+  Crossing during, before, without;
+  for (Crossing* x : {&during, &before, &without}) x->w.frames(5);
+  const int ends = during.follower->ends;
+  ASSERT_GT(ends, 0);
+  during.follower->change = [&] { change(during); };
+  change(before);
+  for (Crossing* x : {&during, &before, &without}) x->w.frames(1);
+  ASSERT_EQ(during.follower->ends, ends + 1);
+  ASSERT_FALSE(during.follower->change);
+  for (int more : {0, 10}) {
+    SCOPED_TRACE(testing::Message() << more << " frames after");
+    for (Crossing* x : {&during, &before, &without}) x->w.frames(more);
+    const Object& got = during.later->object();
+    const Object& want = before.later->object();
+    EXPECT_EQ(got.position(), want.position());
+    EXPECT_EQ(got.local_position(), want.local_position());
+    EXPECT_NE(got.position(), without.later->object().position());
+  }
+}
+
+// A follower's end of route, called while the walkers write their walks, may move or redirect a
+// walker that comes after it: that walker does, in the same frame, exactly what it would have
+// done had the change come before the frame.
+TEST(Walkers, AnEndOfRouteChangesALaterWalkerAsIfBeforeTheFrame) {
+  struct Case {
+    const char* what;
+    void (*change)(Crossing& c);
+  };
+  const Case cases[] = {
+      {"put elsewhere",
+       [](Crossing& c) {
+         c.later->object().set_position({3, 0, 1});
+       }},
+      {"sent elsewhere",
+       [](Crossing& c) {
+         c.later->set_destination({-5, 0, 0});
+       }},
+      {"stopped", [](Crossing& c) { c.later->stop(); }},
+      {"slowed", [](Crossing& c) { c.later->set_speed(2); }},
+      {"its parent moved",
+       [](Crossing& c) {
+         c.group->set_position({2, 0, -1});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_as_if_before_the_frame(c.change);
+  }
+}
+
+// Disabled or hidden by a follower's end of route, a later walker no longer steps in that frame,
+// as its own step, passed over once it no longer runs, would not have.
+TEST(Walkers, AnEndOfRouteThatStopsALaterWalkerRunningStopsItInThatFrame) {
+  struct Case {
+    const char* what;
+    void (*change)(Crossing& c);
+  };
+  const Case cases[] = {
+      {"its agent disabled", [](Crossing& c) { c.later->set_enabled(false); }},
+      {"hidden", [](Crossing& c) { c.group->set_active(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_as_if_before_the_frame(c.change);
+  }
+}
+
+// A waypoint moved after the walkers last read where the waypoints stand, while the mover heads
+// for another one, is headed for where it stands when reached for; moved again after they read
+// it again, for its latest place. Removed, it is not headed for: the mover keeps its last
+// destination, as it always did.
+TEST(Walkers, AWaypointMovedOrRemovedSinceTheWalkersReadItIsHeadedForAsItNowIs) {
+  struct Case {
+    const char* what;
+    void (*change)(World& w, Object& point, Object& group, float k);
+    bool removes = false;
+  };
+  const Case cases[] = {
+      {"put elsewhere",
+       [](World&, Object& point, Object&, float k) {
+         point.set_position({6 + k, 0, 6});
+       }},
+      {"moved locally",
+       [](World&, Object& point, Object&, float k) {
+         point.set_local_position({k, 0, 3});
+       }},
+      {"its parent moved",
+       [](World&, Object&, Object& group, float k) {
+         group.set_position({k, 0, 1});
+       }},
+      {"its parent turned",
+       [](World&, Object&, Object& group, float) { group.rotate_about_up(20); }},
+      {"removed",
+       [](World& w, Object& point, Object&, float k) {
+         if (k == 2) w.engine.remove(point);
+       },
+       true},
+      {"its parent removed",
+       [](World& w, Object&, Object& group, float k) {
+         if (k == 2) w.engine.remove(group);
+       },
+       true},
+  };
+  const Vec3 third{4, 0, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Object& group = w.make("group", {0, 0, 1});
+    // The first waypoint is within reach from the start: the walkers read the others at once.
+    Patrolligpoints& mover = w.walker({}, {{0, 0, 0.5f}, {0, 0, 4}, third, {4, 0, 0}}, 1);
+    Object& point = *mover.waypoints[3].get();
+    point.set_parent(&group);
+    const NavigationAgent& agent = *mover.object().get<NavigationAgent>();
+    const auto until = [&](int number) {
+      for (int f = 0; f < 300 && mover.number != number; ++f) w.frames(1);
+      return mover.number == number;
+    };
+    ASSERT_TRUE(until(1));
+    w.frames(5);
+    c.change(w, point, group, 1);
+    ASSERT_TRUE(until(2));
+    EXPECT_EQ(agent.destination(), third);
+    const Vec3 first = c.removes ? Vec3{} : point.position();
+    w.frames(5);
+    c.change(w, point, group, 2);
+    ASSERT_TRUE(until(3));
+    if (c.removes) {
+      EXPECT_EQ(agent.destination(), third);
+      w.frames(60);
+      EXPECT_EQ(mover.object().position(), third);
+      EXPECT_EQ(mover.number, 3);
+      continue;
+    }
+    EXPECT_NE(first, (Vec3{4, 0, 0}));
+    EXPECT_NE(point.position(), first);
+    EXPECT_EQ(agent.destination(), point.position());
   }
 }
 

@@ -296,5 +296,150 @@ TEST(WorldTransform, ARepeatedWriteStillMovesChildrenBroughtUpToDateInBetween) {
   }
 }
 
+// A watched object's world position, read, changed from any side and read again: the count of
+// watched moves has moved on before the read that shows the change, and again for the same
+// change once it was read. Several changes while it stays unread may count once.
+struct WatchedChain {
+  World w;
+  Engine& e = w.engine;
+  Object& top = e.create("top");
+  Object& parent = e.create("parent", &top);
+  Object& object = e.create("object", &parent);
+  Object& child = e.create("child", &object);
+  Object& sibling = e.create("sibling", &parent);
+  Object& placed = e.create("placed");
+  Object& unwatched = e.create("unwatched", &placed);
+  HeldParent held;
+  WatchedChain() {
+    parent.set_local_position({2, 0, -1});
+    object.set_local_position({0, 0, 3});
+    child.set_local_position({0, 1, 0});
+    placed.set_position({-3, 2, 5});
+    placed.rotate_about_up(45);
+    unwatched.set_local_position({1, 0, 0});
+    object.watch_position();
+    object.set_position({0, 0, 2}, held);  // a held write needs one before it
+  }
+};
+
+TEST(WorldTransform, AWatchedObjectCountsEveryChangeOfItsPositionBeforeItIsRead) {
+  struct Case {
+    const char* what;
+    void (*change)(WatchedChain& c, float k);
+    bool keeps_place = false;  // it may read the same after the change, or a bit off
+  };
+  const Case cases[] = {
+      {"written",
+       [](WatchedChain& c, float k) {
+         c.object.set_position({k, 0, 2});
+       }},
+      {"written locally",
+       [](WatchedChain& c, float k) {
+         c.object.set_local_position({0, k, 3});
+       }},
+      {"written with its parent held",
+       [](WatchedChain& c, float k) {
+         c.object.set_position({k, 0, 2}, c.held);
+       }},
+      {"written with a turned parent held",
+       [](WatchedChain& c, float k) {
+         if (k == 1) c.parent.rotate_about_up(30);
+         c.object.set_position({k, 0, 2}, c.held);
+       }},
+      {"its parent moved",
+       [](WatchedChain& c, float k) {
+         c.parent.set_position({k, 0, 0});
+       }},
+      {"its parent moved locally",
+       [](WatchedChain& c, float k) {
+         c.parent.set_local_position({0, 0, k});
+       }},
+      {"the top turned", [](WatchedChain& c, float) { c.top.rotate_about_up(25); }},
+      {"the top turned locally",
+       [](WatchedChain& c, float k) {
+         c.top.set_local_rotation(Quat::angle_axis(10 * k, kRight));
+       }},
+      {"moved under a placed object and back",
+       [](WatchedChain& c, float k) {
+         c.object.set_parent(static_cast<int>(k) % 2 == 1 ? &c.placed : &c.parent);
+       },
+       true},
+      {"written, then its parent moved, unread between",
+       [](WatchedChain& c, float k) {
+         c.object.set_position({k, 0, 2});
+         c.parent.set_position({0, k, 0});
+       }},
+      {"its parent moved, then the top, unread between",
+       [](WatchedChain& c, float k) {
+         c.parent.set_position({k, 0, 0});
+         c.top.set_position({0, 0, k});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchedChain chain;
+    for (int k = 1; k <= 3; ++k) {
+      const Vec3 before = chain.object.position();
+      const std::uint64_t count = chain.e.watched_moves();
+      c.change(chain, static_cast<float>(k));
+      EXPECT_GT(chain.e.watched_moves(), count) << "change " << k;
+      const Vec3 after = chain.object.position();
+      EXPECT_EQ(after, walked_position(chain.object)) << "change " << k;
+      if (!c.keeps_place) {
+        EXPECT_NE(after, before) << "change " << k << ": nothing changed";
+      }
+    }
+  }
+}
+
+// What leaves a watched object's world position as it was leaves the count alone.
+TEST(WorldTransform, WhatDoesNotMoveAWatchedObjectLeavesTheCountAlone) {
+  struct Case {
+    const char* what;
+    void (*change)(WatchedChain& c);
+  };
+  const Case cases[] = {
+      {"its child moved",
+       [](WatchedChain& c) {
+         c.child.set_position({4, 4, 4});
+       }},
+      {"its child turned", [](WatchedChain& c) { c.child.rotate_about_up(30); }},
+      {"it turned", [](WatchedChain& c) { c.object.rotate_about_up(30); }},
+      {"it was read", [](WatchedChain& c) { c.object.position(); }},
+      {"its sibling moved",
+       [](WatchedChain& c) {
+         c.sibling.set_position({1, 1, 1});
+       }},
+      {"an unrelated object moved and turned",
+       [](WatchedChain& c) {
+         c.placed.set_position({7, 0, 7});
+         c.placed.rotate_about_up(10);
+       }},
+      {"an unwatched object moved",
+       [](WatchedChain& c) {
+         c.unwatched.set_position({0, 5, 0});
+       }},
+      {"an unwatched object moved with its parent held",
+       [](WatchedChain& c) {
+         HeldParent other;
+         c.unwatched.set_position({0, 5, 0}, other);
+         c.unwatched.set_position({0, 6, 0}, other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchedChain chain;
+    // Everything read, so that whatever moves would count.
+    for (const Object* o : {&chain.top, &chain.parent, &chain.object, &chain.child, &chain.sibling,
+                            &chain.placed, &chain.unwatched})
+      o->position();
+    const Vec3 before = chain.object.position();
+    const std::uint64_t count = chain.e.watched_moves();
+    c.change(chain);
+    EXPECT_EQ(chain.e.watched_moves(), count);
+    EXPECT_EQ(chain.object.position(), before);
+  }
+}
+
 }  // namespace
 }  // namespace gb
