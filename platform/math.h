@@ -54,7 +54,7 @@ struct Quat {
   Quat inverse() const { return {w, -x, -y, -z}; }
   // No turn gives v back bit for bit, unless a part of it is -0 or not finite: the sum in
   // rotate() could turn -0 into 0 and infinity into NaN, so those take it as well.
-  static bool no_turn_keeps(Vec3 v) { return plain(v.x) & plain(v.y) & plain(v.z); }
+  static bool no_turn_keeps(Vec3 v) { return plain(v.x) && plain(v.y) && plain(v.z); }
   // Heading about the up axis in degrees, 0 to 360.
   float yaw_degrees() const;
   bool near(const Quat& o, float tolerance = 1e-4f) const;
