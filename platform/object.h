@@ -150,11 +150,6 @@ class Component {
   void set_late_idle(bool idle);
 };
 
-// A parent's world rotation and position as the writes of one object last read them, for a
-// caller that writes that object's world position again and again (a walker, every frame):
-// the next write reads up the parent chain only once something other than these writes has
-// moved, turned or re-parented the object or anything above it. One per object; it holds
-// nothing until its first write.
 // A held write of a world position worked out ahead: the object's local and world position
 // after it, and whether it is a plain shift under a parent that turns nothing, which
 // `Object::move_as_planned` writes as it stands; any other write goes through `set_position`.
@@ -163,6 +158,11 @@ struct PlannedMove {
   bool shift = false;
 };
 
+// A parent's world rotation and position as the writes of one object last read them, for a
+// caller that writes that object's world position again and again (a walker, every frame):
+// the next write reads up the parent chain only once something other than these writes has
+// moved, turned or re-parented the object or anything above it. One per object; it holds
+// nothing until its first write.
 class HeldParent {
  public:
   // Nothing but writes with it has moved `object` since the last one: it stands where that

@@ -99,7 +99,6 @@ class Walkers final : public FramePass {
   static void walk(Walker& w, float dt);
   static bool reaches_waypoint(Walker& w);
   void move_on(std::size_t walker);
-  void stop(Walker& w);
   void reread_components();
   void recheck_components(Walker& w);
   bool stands_current() const;
