@@ -120,7 +120,10 @@ void Object::set_parent(Object* parent) {
 }
 
 void Object::moved() {
-  if (position_stale_) return;
+  if (position_stale_) {
+    if (keeper_ == nullptr) return;
+    call_keeper();
+  }
   position_stale_ = true;
   count_position_change();
   mark_children_moved();
@@ -128,6 +131,32 @@ void Object::moved() {
 
 void Object::tell_watched_move() {
   engine_->count_watched_move();
+}
+
+// Called from reads too: the object is never const itself, only the read's view of it.
+void Object::call_keeper() const {
+  PositionKeeper* keeper = keeper_;
+  keeper->hand_back(const_cast<Object&>(*this), keeper_key_);
+}
+
+bool Object::keep_writes_with(PositionKeeper& keeper, std::uint32_t key, const HeldParent& held) {
+  if (!held.holds(*this) || !held.no_turn_ || watched_ || position_stale_ || !children_moved_ ||
+      parent_ == nullptr || parent_->children_moved_)
+    return false;
+  keeper_ = &keeper;
+  keeper_key_ = key;
+  position_stale_ = true;
+  return true;
+}
+
+void Object::take_kept(const PlannedMove& last, std::uint32_t writes, HeldParent& held) {
+  keeper_ = nullptr;
+  position_stale_ = false;
+  if (writes == 0) return;
+  position_changes_ += writes;
+  local_position_ = last.local;
+  world_position_ = last.world;
+  held.changes_ = position_changes_;
 }
 
 void Object::mark_children_moved() {
@@ -149,6 +178,7 @@ void Object::turned() {
 }
 
 void Object::moved_and_turned() {
+  if (keeper_ != nullptr) call_keeper();
   if (position_stale_ && rotation_stale_) return;
   if (!position_stale_) count_position_change();
   position_stale_ = true;
@@ -158,6 +188,7 @@ void Object::moved_and_turned() {
 }
 
 void Object::refresh_position() const {
+  if (keeper_ != nullptr) return call_keeper();
   world_position_ = parent_ == nullptr
                         ? local_position_
                         : parent_->position() + parent_->rotation().rotate(local_position_);

@@ -158,6 +158,17 @@ struct PlannedMove {
   bool shift = false;
 };
 
+// Whoever keeps an object's position writes to itself while nothing reads them (the walkers):
+// the object asks for them back, through `Object::take_kept`, before anything reads or changes
+// where it stands.
+class PositionKeeper {
+ public:
+  virtual void hand_back(Object& object, std::uint32_t key) = 0;
+
+ protected:
+  ~PositionKeeper() = default;
+};
+
 // A parent's world rotation and position as the writes of one object last read them, for a
 // caller that writes that object's world position again and again (a walker, every frame):
 // the next write reads up the parent chain only once something other than these writes has
@@ -170,11 +181,17 @@ class HeldParent {
   bool holds(const Object& object) const;
   // The write of `world` with it, bit for bit, for the object it holds.
   void plan(Vec3 world, PlannedMove& move) const {
-    const Vec3 offset = world - position_;
-    move.local = offset;
-    move.world = position_ + offset;
-    move.shift = no_turn_ && Quat::no_turn_keeps(offset);
+    move.world = shift(position_, world, move.local);
+    move.shift = no_turn_ && Quat::no_turn_keeps(move.local);
   }
+  // A write under a parent at `origin` that turns nothing, where the offset keeps its bits
+  // through that turn: the local position it leaves, and the world one it returns.
+  static Vec3 shift(Vec3 origin, Vec3 world, Vec3& local) {
+    local = world - origin;
+    return origin + local;
+  }
+  // Its parent's world position as last read.
+  Vec3 origin() const { return position_; }
 
  private:
   friend class Object;
@@ -213,9 +230,13 @@ class alignas(64) Object {
   // Keeps the world position and rotation; a descendant or a removed object is refused.
   void set_parent(Object* parent);
 
-  Vec3 local_position() const { return local_position_; }
+  Vec3 local_position() const {
+    if (keeper_ != nullptr) call_keeper();
+    return local_position_;
+  }
   Quat local_rotation() const { return local_rotation_; }
   void set_local_position(Vec3 p) {
+    if (keeper_ != nullptr) call_keeper();
     local_position_ = p;
     moved();
   }
@@ -259,7 +280,17 @@ class alignas(64) Object {
   // From now on, every change of its world position that a read would see (a write, or a
   // move or turn of anything above it) is counted in Engine::watched_moves, so that a holder
   // of where it stands need not read it again until the count moves on.
-  void watch_position() { watched_ = true; }
+  void watch_position() {
+    if (keeper_ != nullptr) call_keeper();
+    watched_ = true;
+  }
+  // Lets `keeper` keep this object's next writes, all shifts with `held`, until anything reads
+  // or changes where it stands; then `keeper.hand_back(*this, key)` is called. Only right after
+  // such a write, for an unwatched object that nothing has moved since and whose children all
+  // wait to be worked out: then more of those writes change nothing else. False otherwise.
+  bool keep_writes_with(PositionKeeper& keeper, std::uint32_t key, const HeldParent& held);
+  // The writes kept: `writes` shifts with `held`, the last of them leaving `last`.
+  void take_kept(const PlannedMove& last, std::uint32_t writes, HeldParent& held);
   // The world axes: worked out from the world rotation when it last changed, then read.
   Vec3 forward() const { return axis(kForwardAxis, kForward); }
   Vec3 right() const { return axis(kRightAxis, kRight); }
@@ -332,6 +363,7 @@ class alignas(64) Object {
     if (watched_) tell_watched_move();
   }
   void tell_watched_move();
+  void call_keeper() const;
   void set_position_holding(Vec3 world, HeldParent& held);
   void refresh_position() const;
   void place_under(const Quat& rotation, Vec3 origin, Vec3 world);
@@ -353,6 +385,10 @@ class alignas(64) Object {
   // not walk them. Cleared whenever a child's position is worked out or written.
   bool children_moved_ = true;
   bool watched_ = false;  // see watch_position()
+  // Keeps its writes while set (keep_writes_with); its position then reads as out of date, so
+  // that a read asks for them.
+  PositionKeeper* keeper_ = nullptr;
+  std::uint32_t keeper_key_ = 0;
   mutable bool rotation_stale_ = true;
   Engine* engine_;
   Object* older_ = nullptr;  // neighbours in the engine's creation order
@@ -375,7 +411,8 @@ class alignas(64) Object {
 };
 
 inline bool HeldParent::holds(const Object& object) const {
-  return object_ == &object && serial_ == object.serial_ && changes_ == object.position_changes_;
+  return object_ == &object && serial_ == object.serial_ && changes_ == object.position_changes_ &&
+         object.keeper_ == nullptr;
 }
 
 // Read by the frame loop for every component it steps: defined here to be inlined.

@@ -1,10 +1,32 @@
 #include "platform/kits/walkers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/kits/navigation.h"
 
 namespace gb {
+
+namespace {
+
+// Far beyond any scene: walks between points this near the origin stay far from overflowing.
+constexpr float kPlainLimit = 1.0e6f;
+
+bool within_limit(Vec3 v) {
+  return std::abs(v.x) < kPlainLimit && std::abs(v.y) < kPlainLimit && std::abs(v.z) < kPlainLimit;
+}
+
+bool has_minus_zero(Vec3 v) {
+  return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) ||
+         (v.z == 0 && std::signbit(v.z));
+}
+
+bool same_bits(Vec3 a, Vec3 b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+}  // namespace
 
 Walkers& Walkers::of(Engine& engine) {
   Walkers& walkers = engine.statics<Walkers>();
@@ -17,19 +39,22 @@ Walkers& Walkers::of(Engine& engine) {
 
 // In the order of the agents' creation, as their own steps would run.
 std::uint32_t Walkers::add(NavigationAgent& agent) {
+  hand_back_all();  // the walkers after it move up a place, and their objects know them by it
   Walker w;
   w.object = &agent.object();
   w.agent = &agent;
-  w.destination = agent.destination();
   w.has_destination = agent.has_destination();
   w.stopped = agent.is_stopped();
-  w.speed = agent.speed;
+  Pace p;
+  p.destination = agent.destination();
+  p.speed = agent.speed;
   const std::uint64_t order = Engine::creation_order(agent);
   const auto at = std::find_if(walkers_.begin(), walkers_.end(), [&](const Walker& other) {
     return other.live && Engine::creation_order(*other.agent) > order;
   });
   const auto index = static_cast<std::uint32_t>(at - walkers_.begin());
   walkers_.insert(at, w);
+  paces_.insert(paces_.begin() + index, p);
   for (std::size_t i = index + 1; i < walkers_.size(); ++i)
     if (walkers_[i].live) walkers_[i].agent->walker_ = static_cast<std::uint32_t>(i);
   reread_ = true;
@@ -39,8 +64,10 @@ std::uint32_t Walkers::add(NavigationAgent& agent) {
 void Walkers::remove(std::uint32_t walker) {
   Walker& w = walkers_[walker];
   if (!w.live) return;
+  hand_back_kept(walker);
   w = Walker{};
   w.live = false;
+  paces_[walker] = Pace{};
   ++removed_;
 }
 
@@ -50,28 +77,25 @@ void Walkers::agent_started(std::uint32_t walker) {
 }
 
 void Walkers::set_destination(std::uint32_t walker, Vec3 destination) {
-  Walker& w = walkers_[walker];
-  w.destination = destination;
-  w.has_destination = true;
-  settle_moving(w);
+  paces_[walker].destination = destination;
+  walkers_[walker].has_destination = true;
+  settle(walker);
 }
 
 void Walkers::set_stopped(std::uint32_t walker, bool stopped) {
-  Walker& w = walkers_[walker];
-  w.stopped = stopped;
-  settle_moving(w);
+  walkers_[walker].stopped = stopped;
+  settle(walker);
 }
 
 void Walkers::set_speed(std::uint32_t walker, float speed) {
-  Walker& w = walkers_[walker];
-  w.speed = speed;
-  settle_moving(w);
+  paces_[walker].speed = speed;
+  settle(walker);
 }
 
 void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteSettings& route) {
   Walker& w = walkers_[walker];
   w.follower = &follower;
-  w.reach_bound = squared_limit(route.reach);
+  paces_[walker].reach_bound = squared_limit(route.reach);
   w.target = static_cast<std::uint32_t>(route.target);
   w.hold_stopped = route.hold_stopped;
   w.follower_first = route.follower_first;
@@ -89,15 +113,14 @@ void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteS
     stands_.push_back(points_.back());
     stands_gone_.push_back(point_gone_.back());
   }
-  aim(w);
+  aim(walker);
   reread_ = true;
 }
 
 void Walkers::set_target(std::uint32_t walker, int target) {
-  Walker& w = walkers_[walker];
-  if (target >= 0 && static_cast<std::uint32_t>(target) < w.route_size) {
-    w.target = static_cast<std::uint32_t>(target);
-    aim(w);
+  if (target >= 0 && static_cast<std::uint32_t>(target) < walkers_[walker].route_size) {
+    walkers_[walker].target = static_cast<std::uint32_t>(target);
+    aim(walker);
   }
 }
 
@@ -107,120 +130,158 @@ void Walkers::unfollow(std::uint32_t walker) {
   w.target_out = nullptr;
   w.follows = false;
   w.route_size = 0;
+  settle(walker);
 }
 
 // --- Once a frame ---
 
 // One walker after another in their order, each as its own steps would run: the agent's walk,
-// then the mover's check, or the other way round where the mover came first. A walk reads only
-// its own walker and its object, and a mover's call changes only its own agent and what hangs
-// below its object, so nothing one walker does in this pass moves another; a walk worked out
-// beforehand is still checked, and walked afresh where something did.
+// then the mover's check, or the other way round where the mover came first. The packed loop
+// runs over the walkers that keep their objects' writes, up to one that reached its waypoint
+// or must step through its object; that one steps, then the loop goes on after it. A walk
+// reads only its own walker and a mover's call changes only its own agent and what hangs below
+// its object, so each walker steps from where the ones before it left everything.
 void Walkers::run_frame() {
   if (removed_ > 0) drop_removed();
   if (walkers_.empty()) return;
   if (reread_ || engine_->lists_version() != seen_version_) reread_components();
   const float dt = engine_->delta_time();
-  work_out_walks(dt);
+  // The packed loop's walks are plain shifts only for a finite step forwards.
+  const bool packed = dt >= 0 && dt < kPlainLimit;
   // By index: a follower's call may add walkers or remove one. Once such a call changed what
   // runs, each walker is checked again before it steps, as the engine's own steps would.
   bool changed = false;
-  const auto step_on = [&](std::size_t i) {
-    move_on(i);
+  for (std::size_t i = 0; i < walkers_.size(); ++i) {
+    if (packed && !changed) {
+      const Stop stop = step_packed(i, dt);
+      i = stop.walker;
+      if (i >= walkers_.size()) break;
+      if (stop.reached) {
+        move_on(i);
+        changed = changed || engine_->lists_dirty();
+        continue;
+      }
+    }
+    step_full(i, dt, changed);
+  }
+}
+
+// The walks of the walkers from `from` on that keep their objects' writes, from their packed
+// data alone, as their writes would work them out (HeldParent::plan, a plain shift: see
+// plain_walks), until one reaches its waypoint or steps otherwise.
+Walkers::Stop Walkers::step_packed(std::size_t from, float dt) {
+  const std::size_t count = paces_.size();
+  for (std::size_t i = from; i < count; ++i) {
+    Pace& p = paces_[i];
+    if (p.lane != Lane::kPacked) {
+      if (p.lane == Lane::kStill) continue;
+      return {i, false};
+    }
+    const Vec3 from = p.origin + p.local;
+    const Vec3 next = next_position(from, p.destination, p.speed * dt);
+    const Vec3 at = HeldParent::shift(p.origin, next, p.local);
+    ++p.kept;
+    // The same answer as the distance's, without its square root.
+    if (p.checks && (at - p.point).length_squared() < p.reach_bound) return {i, true};
+  }
+  return {count, false};
+}
+
+// A walker's steps through its object and components, its object's writes handed back first.
+void Walkers::step_full(std::size_t walker, float dt, bool& changed) {
+  if (changed) recheck_components(walker);
+  if (!walkers_[walker].live) return;
+  hand_back_kept(walker);
+  const auto step_on = [&] {
+    move_on(walker);
     changed = changed || engine_->lists_dirty();
   };
-  for (std::size_t i = 0; i < walkers_.size(); ++i) {
-    Walker& w = walkers_[i];
-    if (changed) recheck_components(w);
-    if (w.worked_out && write_worked_out(w)) {
-      if (reaches_waypoint(w)) step_on(i);
-      continue;
-    }
-    if (!w.live) continue;
-    if (w.follower_first) {
-      if (reaches_waypoint(w)) step_on(i);
-      if (changed) recheck_components(walkers_[i]);
-      if (walkers_[i].live) walk(walkers_[i], dt);
-      continue;
-    }
-    walk(w, dt);
-    if (reaches_waypoint(w)) step_on(i);
+  if (walkers_[walker].follower_first) {
+    if (reaches_waypoint(walker)) step_on();
+    if (changed) recheck_components(walker);
+    if (walkers_[walker].live) walk(walker, dt);
+  } else {
+    walk(walker, dt);
+    if (reaches_waypoint(walker)) step_on();
   }
+  if (walkers_[walker].live) try_keeping(walker);
 }
 
 // What a change during the pass can do to a walker's steps this frame: stop them. One switched
 // on steps from the next frame, when the lists are built again.
-void Walkers::recheck_components(Walker& w) {
+void Walkers::recheck_components(std::size_t walker) {
+  Walker& w = walkers_[walker];
   if (!w.live) return;
-  if (w.walks && !w.agent->active_and_enabled()) {
-    w.walks = false;
-    settle_moving(w);
-  }
+  if (w.walks && !w.agent->active_and_enabled()) w.walks = false;
   if (w.follows && !w.follower->follows_now()) w.follows = false;
+  settle(walker);
 }
 
-// The walks' arithmetic alone, over the packed walkers, for those whose walk comes first: from
-// where each last write left its object, without reading any object.
-void Walkers::work_out_walks(float dt) {
-  for (Walker& w : walkers_) {
-    w.worked_out = w.moving && !w.follower_first;
-    if (w.worked_out) w.next = next_position(w.at, w, dt);
-  }
+// How it steps, from all that decides it; again after every change of any of it.
+void Walkers::settle(std::size_t walker) {
+  Walker& w = walkers_[walker];
+  Pace& p = paces_[walker];
+  w.moving = w.walks && !w.stopped && w.has_destination && p.speed > 0;
+  w.plain = w.keeps && plain_walks(walker);
+  p.checks = w.follows && !w.hold_stopped && !w.point_gone;
+  if (!w.live || (!w.moving && !w.follows))
+    p.lane = Lane::kStill;
+  else if (w.plain && w.moving && !w.follower_first && !(w.follows && w.hold_stopped))
+    p.lane = Lane::kPacked;
+  else
+    p.lane = Lane::kFull;
 }
 
-// The walk worked out for this frame, if its object still stands where its last write left it
-// and the write is a plain shift; otherwise nothing is written and it is walked afresh.
-inline bool Walkers::write_worked_out(Walker& w) {
-  if (!w.held.holds(*w.object)) return false;
-  PlannedMove move;
-  w.held.plan(w.next, move);
-  if (!move.shift) return false;
-  w.object->move_as_planned(move, w.held);
-  w.at = move.world;
-  return true;
-}
-
-// Kept up to date by every change of what it depends on, so that the pass reads one flag.
-void Walkers::settle_moving(Walker& w) {
-  w.moving = w.walks && !w.stopped && w.has_destination && w.speed > 0;
-  w.worked_out = false;  // a walk worked out before this change is walked afresh
+// Whether every walk from where it stands to its destination, with a finite step forwards, is a
+// plain shift under its parent: the offset finite and never -0. Between points this near the
+// origin every walk ends between them, finite. A shift's offset is -0 only where the walk ends
+// at -0 over a parent at +0, and its world position never is -0; a walk ends at -0 only at a -0
+// destination or from a -0 start, so neither may be.
+bool Walkers::plain_walks(std::size_t walker) const {
+  const Pace& p = paces_[walker];
+  const Vec3 at = p.origin + p.local;
+  return within_limit(at) && within_limit(p.destination) && within_limit(p.origin) &&
+         !has_minus_zero(at) && !has_minus_zero(p.destination) && std::isfinite(p.speed);
 }
 
 // The waypoint it heads for, copied beside the rest of the walker; again whenever the target
 // or the waypoints' presence changes.
-void Walkers::aim(Walker& w) const {
+void Walkers::aim(std::size_t walker) {
+  Walker& w = walkers_[walker];
   if (w.target >= w.route_size) {
     w.point_gone = true;  // no such waypoint: nothing to reach
-    return;
+  } else {
+    const std::size_t point = w.route_begin + w.target;
+    paces_[walker].point = points_[point];
+    w.point_gone = point_gone_[point] != 0;
   }
-  const std::size_t point = w.route_begin + w.target;
-  w.point = points_[point];
-  w.point_gone = point_gone_[point] != 0;
+  settle(walker);
 }
 
-inline Vec3 Walkers::next_position(Vec3 from, const Walker& w, float dt) {
-  const Vec3 to_go = w.destination - from;
+inline Vec3 Walkers::next_position(Vec3 from, Vec3 destination, float step) {
+  const Vec3 to_go = destination - from;
   const float distance = to_go.length();
-  const float step = w.speed * dt;
-  return distance <= step ? w.destination : from + to_go * (step / distance);
+  return distance <= step ? destination : from + to_go * (step / distance);
 }
 
 // On from wherever its object stands: where this pass put it, or where anything else did since.
-inline void Walkers::walk(Walker& w, float dt) {
+void Walkers::walk(std::size_t walker, float dt) {
+  Walker& w = walkers_[walker];
   if (!w.moving) return;
-  w.object->set_position(next_position(w.object->position(), w, dt), w.held);
-  w.at = w.object->position();
+  const Pace& p = paces_[walker];
+  w.object->set_position(next_position(w.object->position(), p.destination, p.speed * dt), w.held);
 }
 
 // The follower's own check: whether the walker is within reach of the waypoint it heads for.
-inline bool Walkers::reaches_waypoint(Walker& w) {
+bool Walkers::reaches_waypoint(std::size_t walker) {
+  Walker& w = walkers_[walker];
   if (!w.follows) return false;
   if (w.hold_stopped) {
     if (!w.stopped) w.agent->stop();
     return false;
   }
-  // The same answer as the distance's, without its square root.
-  return !w.point_gone && (w.object->position() - w.point).length_squared() < w.reach_bound;
+  const Pace& p = paces_[walker];
+  return !w.point_gone && (w.object->position() - p.point).length_squared() < p.reach_bound;
 }
 
 // Within reach: on to the next waypoint as the mover chooses it, with the same random draw,
@@ -239,16 +300,53 @@ void Walkers::move_on(std::size_t walker) {
     w->target = 0;
   }
   if (w->target_out != nullptr) *w->target_out = static_cast<int>(w->target);
-  aim(*w);
+  aim(walker);
   const std::size_t point = w->route_begin + w->target;
   if (!stands_current()) reread_stands();
   if (stands_gone_[point] != 0) return;
   const Vec3 destination = stands_[point];
   w->agent->head_for(destination, w->route_speed);
-  w->destination = destination;
+  w = &walkers_[walker];
+  Pace& p = paces_[walker];
+  p.destination = destination;
+  p.speed = w->route_speed;
   w->has_destination = true;
-  w->speed = w->route_speed;
-  settle_moving(*w);
+  settle(walker);
+}
+
+// Its object's writes are kept from the next walk on, when that walk would be a plain shift and
+// the walker steps in the packed loop: right after a write, before anything else reads it.
+void Walkers::try_keeping(std::size_t walker) {
+  Walker& w = walkers_[walker];
+  if (w.keeps || !w.moving || w.follower_first || (w.follows && w.hold_stopped)) return;
+  Pace& p = paces_[walker];
+  const Vec3 local = w.object->local_position();
+  // Where it stands must be what the packed loop works out from its parent and local position.
+  if (!same_bits(w.held.origin() + local, w.object->position())) return;
+  if (!w.object->keep_writes_with(*this, static_cast<std::uint32_t>(walker), w.held)) return;
+  w.keeps = true;
+  p.kept = 0;
+  p.local = local;
+  p.origin = w.held.origin();
+  settle(walker);
+}
+
+void Walkers::hand_back(Object& object, std::uint32_t walker) {
+  if (walker < walkers_.size() && walkers_[walker].object == &object) hand_back_kept(walker);
+}
+
+void Walkers::hand_back_kept(std::size_t walker) {
+  Walker& w = walkers_[walker];
+  if (!w.keeps) return;
+  Pace& p = paces_[walker];
+  w.keeps = false;
+  w.object->take_kept({p.local, p.origin + p.local, true}, p.kept, w.held);
+  p.kept = 0;
+  settle(walker);
+}
+
+void Walkers::hand_back_all() {
+  for (std::size_t i = 0; i < walkers_.size(); ++i) hand_back_kept(i);
 }
 
 // Only when something that runs may have changed: whether each agent and follower steps, and
@@ -256,15 +354,14 @@ void Walkers::move_on(std::size_t walker) {
 void Walkers::reread_components() {
   reread_ = false;
   seen_version_ = engine_->lists_version();
-  for (Walker& w : walkers_) {
+  for (std::size_t i = 0; i < point_refs_.size(); ++i) point_gone_[i] = point_refs_[i] ? 0 : 1;
+  for (std::size_t i = 0; i < walkers_.size(); ++i) {
+    Walker& w = walkers_[i];
     if (!w.live) continue;
     w.walks = w.started && w.agent->active_and_enabled();
-    settle_moving(w);
     w.follows = w.follower != nullptr && w.route_size > 0 && w.follower->follows_now();
+    aim(i);
   }
-  for (std::size_t i = 0; i < point_refs_.size(); ++i) point_gone_[i] = point_refs_[i] ? 0 : 1;
-  for (Walker& w : walkers_)
-    if (w.live) aim(w);
 }
 
 bool Walkers::stands_current() const {
@@ -284,11 +381,14 @@ void Walkers::reread_stands() {
 }
 
 void Walkers::drop_removed() {
+  hand_back_all();  // the walkers move up, and their objects know them by their places
   removed_ = 0;
   kept_.clear();
+  kept_paces_.clear();
   kept_points_.clear();
   kept_refs_.clear();
-  for (const Walker& w : walkers_) {
+  for (std::size_t i = 0; i < walkers_.size(); ++i) {
+    const Walker& w = walkers_[i];
     if (!w.live) continue;
     Walker moved = w;
     moved.route_begin = static_cast<std::uint32_t>(kept_points_.size());
@@ -298,8 +398,10 @@ void Walkers::drop_removed() {
     }
     moved.agent->walker_ = static_cast<std::uint32_t>(kept_.size());
     kept_.push_back(moved);
+    kept_paces_.push_back(paces_[i]);
   }
   walkers_.swap(kept_);
+  paces_.swap(kept_paces_);
   points_.swap(kept_points_);
   point_refs_.swap(kept_refs_);
   point_gone_.assign(points_.size(), 0);

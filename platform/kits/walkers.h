@@ -1,14 +1,13 @@
 #pragma once
 // The walks of every navigation agent, packed: each walker's destination, speed, flags and the
 // positions of its route's waypoints, stepped together once a frame at the start of the
-// per-frame steps. A first pass works out every walk at once from where each object's last
-// write left it, reading no object; a second, in the walkers' order, writes each walk to its
-// object and checks it against its waypoint, walking afresh any walker that something moved or
-// redirected in between. A walking walker's object is written once a frame, its parent's world
-// transform held between writes (platform/object.h); its components are read only when
-// something that runs may have changed. A reached waypoint is left for the next one from the
-// packed route, towards where that one now stands: kept beside the route and read again only
-// once a waypoint may have moved.
+// per-frame steps, one walker after another as their own steps would run. A walker that walks
+// a plain shift under a parent that turns nothing keeps its object's writes to itself
+// (platform/object.h) and steps in a loop over its packed data alone; it hands them to the
+// object as soon as anything reads or changes where that object stands, and walks by writing
+// to it from then on until it can keep them again. A reached waypoint is left for the next one
+// from the packed route, towards where that one now stands: kept beside the route and read
+// again only once a waypoint may have moved.
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +44,7 @@ struct RouteSettings {
   int* target_out = nullptr;  // where the index of the waypoint headed for is kept up to date
 };
 
-class Walkers final : public FramePass {
+class Walkers final : public FramePass, public PositionKeeper {
  public:
   static Walkers& of(Engine& engine);
 
@@ -61,46 +60,71 @@ class Walkers final : public FramePass {
   void unfollow(std::uint32_t walker);
 
   void run_frame() override;
+  void hand_back(Object& object, std::uint32_t walker) override;
 
  private:
-  // What every frame reads comes first, in two cache lines.
-  struct alignas(64) Walker {
-    Vec3 at;  // where its object stands after its last write with `held`
+  // How a walker steps this frame.
+  enum class Lane : std::uint8_t {
+    kStill,   // nothing to do: it neither walks nor checks a waypoint
+    kPacked,  // over its pace alone, its object's writes kept
+    kFull,    // through its object and components
+  };
+  // What the packed loop reads and writes, and nothing else, in one cache line.
+  struct alignas(64) Pace {
     Vec3 destination;
     float speed = 0;
     Vec3 point;             // the position of the waypoint it heads for
     float reach_bound = 0;  // the squared distance below which the waypoint is reached
-    bool live = true;
-    bool moving = false;      // walks now, not stopped, with a destination and a speed
-    bool follows = false;     // the follower steps now
-    bool point_gone = false;  // the waypoint it heads for was removed
-    bool hold_stopped = false, follower_first = false;
-    bool worked_out = false;  // `next` holds this frame's walk
-    Vec3 next;
+    // While it keeps its object's writes: its parent's world position, and its object's local
+    // position after the last of them. Where the object stands is worked out from them as
+    // the write does (HeldParent::shift).
+    Vec3 origin;
+    Vec3 local;
+    std::uint32_t kept = 0;  // writes kept from its object
+    Lane lane = Lane::kStill;
+    bool checks = false;  // checks the waypoint it heads for
+  };
+  struct Walker {
     Object* object = nullptr;
     HeldParent held;  // what its object's writes are worked out against
-    // What changes read.
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
     int* target_out = nullptr;
     float route_speed = 0;
     std::uint32_t route_begin = 0, route_size = 0, target = 0;
+    bool live = true;
+    bool moving = false;      // walks now, not stopped, with a destination and a speed
+    bool follows = false;     // the follower steps now
+    bool point_gone = false;  // the waypoint it heads for was removed
+    bool hold_stopped = false, follower_first = false;
+    bool keeps = false;    // keeps its object's writes
+    bool plain = false;    // every walk to its destination is a plain shift (plain_walks)
     bool started = false;  // the agent's start has run
     bool walks = false;    // the agent steps now: shown, enabled and started
     bool stopped = false, has_destination = false;
     bool in_order = false;
   };
+  // Where the packed loop stopped: at a walker that reached its waypoint, or one that steps
+  // through its object.
+  struct Stop {
+    std::size_t walker;
+    bool reached;
+  };
 
-  static void settle_moving(Walker& w);
-  void aim(Walker& w) const;
-  static Vec3 next_position(Vec3 from, const Walker& w, float dt);
-  void work_out_walks(float dt);
-  static bool write_worked_out(Walker& w);
-  static void walk(Walker& w, float dt);
-  static bool reaches_waypoint(Walker& w);
+  void settle(std::size_t walker);
+  bool plain_walks(std::size_t walker) const;
+  void aim(std::size_t walker);
+  static Vec3 next_position(Vec3 from, Vec3 destination, float step);
+  Stop step_packed(std::size_t from, float step_time);
+  void step_full(std::size_t walker, float dt, bool& changed);
+  void walk(std::size_t walker, float dt);
+  bool reaches_waypoint(std::size_t walker);
   void move_on(std::size_t walker);
+  void try_keeping(std::size_t walker);
+  void hand_back_kept(std::size_t walker);
+  void hand_back_all();
   void reread_components();
-  void recheck_components(Walker& w);
+  void recheck_components(std::size_t walker);
   bool stands_current() const;
   void reread_stands();
   void drop_removed();
@@ -110,6 +134,7 @@ class Walkers final : public FramePass {
   bool reread_ = true;
   std::uint32_t removed_ = 0;
   std::vector<Walker> walkers_;
+  std::vector<Pace> paces_;            // one a walker, in the same order
   std::vector<Vec3> points_;           // every route's waypoint positions, route after route
   std::vector<ObjectRef> point_refs_;  // the waypoints themselves, checked when things change
   std::vector<std::uint8_t> point_gone_;
@@ -120,6 +145,7 @@ class Walkers final : public FramePass {
   bool stands_known_ = false;
   std::uint64_t stands_moves_ = 0, stands_structure_ = 0;
   std::vector<Walker> kept_;  // working lists of drop_removed, keeping their room
+  std::vector<Pace> kept_paces_;
   std::vector<Vec3> kept_points_;
   std::vector<ObjectRef> kept_refs_;
 };
