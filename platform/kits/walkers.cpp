@@ -12,6 +12,9 @@ namespace {
 
 // Far beyond any scene: walks between points this near the origin stay far from overflowing.
 constexpr float kPlainLimit = 1.0e6f;
+// Bounds on how far a packed walk moves its walker (see Walkers::clearance).
+constexpr float kStepBound = 1.000004f;
+constexpr float kRounding = 2.0e-6f;
 
 bool within_limit(Vec3 v) {
   return std::abs(v.x) < kPlainLimit && std::abs(v.y) < kPlainLimit && std::abs(v.z) < kPlainLimit;
@@ -39,7 +42,6 @@ Walkers& Walkers::of(Engine& engine) {
 
 // In the order of the agents' creation, as their own steps would run.
 std::uint32_t Walkers::add(NavigationAgent& agent) {
-  hand_back_all();  // the walkers after it move up a place, and their objects know them by it
   Walker w;
   w.object = &agent.object();
   w.agent = &agent;
@@ -53,7 +55,9 @@ std::uint32_t Walkers::add(NavigationAgent& agent) {
     return other.live && Engine::creation_order(*other.agent) > order;
   });
   const auto index = static_cast<std::uint32_t>(at - walkers_.begin());
-  walkers_.insert(at, w);
+  // The walkers after it move down a place, and their objects know them by it.
+  for (std::size_t i = index; i < walkers_.size(); ++i) hand_back_kept(i);
+  walkers_.insert(walkers_.begin() + index, w);
   paces_.insert(paces_.begin() + index, p);
   for (std::size_t i = index + 1; i < walkers_.size(); ++i)
     if (walkers_[i].live) walkers_[i].agent->walker_ = static_cast<std::uint32_t>(i);
@@ -95,7 +99,7 @@ void Walkers::set_speed(std::uint32_t walker, float speed) {
 void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteSettings& route) {
   Walker& w = walkers_[walker];
   w.follower = &follower;
-  paces_[walker].reach_bound = squared_limit(route.reach);
+  w.reach_bound = squared_limit(route.reach);
   w.target = static_cast<std::uint32_t>(route.target);
   w.hold_stopped = route.hold_stopped;
   w.follower_first = route.follower_first;
@@ -156,9 +160,13 @@ void Walkers::run_frame() {
       const Stop stop = step_packed(i, dt);
       i = stop.walker;
       if (i >= walkers_.size()) break;
-      if (stop.reached) {
-        move_on(i);
-        changed = changed || engine_->lists_dirty();
+      if (stop.check) {
+        if (within_reach(i, paces_[i].at)) {
+          move_on(i);
+          changed = changed || engine_->lists_dirty();
+        } else {
+          clearance(i);
+        }
         continue;
       }
     }
@@ -171,18 +179,20 @@ void Walkers::run_frame() {
 // plain_walks), until one reaches its waypoint or steps otherwise.
 Walkers::Stop Walkers::step_packed(std::size_t from, float dt) {
   const std::size_t count = paces_.size();
+  const float jitter = extent_ * kRounding;
   for (std::size_t i = from; i < count; ++i) {
     Pace& p = paces_[i];
     if (p.lane != Lane::kPacked) {
       if (p.lane == Lane::kStill) continue;
       return {i, false};
     }
-    const Vec3 from = p.origin + p.local;
-    const Vec3 next = next_position(from, p.destination, p.speed * dt);
-    const Vec3 at = HeldParent::shift(p.origin, next, p.local);
+    const float step = p.speed * dt;
+    p.at = HeldParent::shift(p.origin, next_position(p.at, p.destination, step), p.local);
     ++p.kept;
-    // The same answer as the distance's, without its square root.
-    if (p.checks && (at - p.point).length_squared() < p.reach_bound) return {i, true};
+    if (p.checks) {
+      p.clear -= step * kStepBound + jitter;
+      if (p.clear < 0) return {i, true};
+    }
   }
   return {count, false};
 }
@@ -224,6 +234,7 @@ void Walkers::settle(std::size_t walker) {
   w.moving = w.walks && !w.stopped && w.has_destination && p.speed > 0;
   w.plain = w.keeps && plain_walks(walker);
   p.checks = w.follows && !w.hold_stopped && !w.point_gone;
+  p.clear = -1;  // anything may have changed: checked at the next walk
   if (!w.live || (!w.moving && !w.follows))
     p.lane = Lane::kStill;
   else if (w.plain && w.moving && !w.follower_first && !(w.follows && w.hold_stopped))
@@ -239,9 +250,8 @@ void Walkers::settle(std::size_t walker) {
 // destination or from a -0 start, so neither may be.
 bool Walkers::plain_walks(std::size_t walker) const {
   const Pace& p = paces_[walker];
-  const Vec3 at = p.origin + p.local;
-  return within_limit(at) && within_limit(p.destination) && within_limit(p.origin) &&
-         !has_minus_zero(at) && !has_minus_zero(p.destination) && std::isfinite(p.speed);
+  return within_limit(p.at) && within_limit(p.destination) && within_limit(p.origin) &&
+         !has_minus_zero(p.at) && !has_minus_zero(p.destination) && std::isfinite(p.speed);
 }
 
 // The waypoint it heads for, copied beside the rest of the walker; again whenever the target
@@ -252,7 +262,7 @@ void Walkers::aim(std::size_t walker) {
     w.point_gone = true;  // no such waypoint: nothing to reach
   } else {
     const std::size_t point = w.route_begin + w.target;
-    paces_[walker].point = points_[point];
+    w.point = points_[point];
     w.point_gone = point_gone_[point] != 0;
   }
   settle(walker);
@@ -268,8 +278,9 @@ inline Vec3 Walkers::next_position(Vec3 from, Vec3 destination, float step) {
 void Walkers::walk(std::size_t walker, float dt) {
   Walker& w = walkers_[walker];
   if (!w.moving) return;
-  const Pace& p = paces_[walker];
+  Pace& p = paces_[walker];
   w.object->set_position(next_position(w.object->position(), p.destination, p.speed * dt), w.held);
+  p.at = w.object->position();
 }
 
 // The follower's own check: whether the walker is within reach of the waypoint it heads for.
@@ -280,8 +291,34 @@ bool Walkers::reaches_waypoint(std::size_t walker) {
     if (!w.stopped) w.agent->stop();
     return false;
   }
-  const Pace& p = paces_[walker];
-  return !w.point_gone && (w.object->position() - p.point).length_squared() < p.reach_bound;
+  return !w.point_gone && within_reach(walker, w.object->position());
+}
+
+// The same answer as the distance's, without its square root.
+bool Walkers::within_reach(std::size_t walker, Vec3 at) const {
+  const Walker& w = walkers_[walker];
+  return (at - w.point).length_squared() < w.reach_bound;
+}
+
+// Out of reach of its waypoint: how far it may walk before the check could say otherwise. A
+// squared distance is worked out to within a relative 5e-7 of the true one, so the true
+// distance is at least the worked-out one less that, and the check cannot pass while it stays
+// above the bound's root and that again. A frame's walk moves it by at most its step (to a
+// relative 1e-7) and the rounding of its sum and shift, 4.2e-7 of its largest coordinate:
+// each frame takes off `step * kStepBound + extent_ * kRounding`, more than that. `extent_`
+// bounds every coordinate of the walk, and such a charge always changes the clearance's bits.
+void Walkers::clearance(std::size_t walker) {
+  const Walker& w = walkers_[walker];
+  Pace& p = paces_[walker];
+  const auto largest = [](Vec3 v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+  };
+  extent_ = std::max(
+      {extent_, largest(p.at), largest(p.destination), largest(p.origin), largest(w.point)});
+  const double distance = std::sqrt(static_cast<double>((p.at - w.point).length_squared()));
+  const double reach = std::sqrt(static_cast<double>(w.reach_bound));
+  const double clear = (distance * (1 - 4e-6) - reach * (1 + 4e-6)) * (1 - 4e-6);
+  p.clear = clear > 0 && clear < kPlainLimit * 4 ? static_cast<float>(clear) : -1.0f;
 }
 
 // Within reach: on to the next waypoint as the mover chooses it, with the same random draw,
@@ -340,7 +377,7 @@ void Walkers::hand_back_kept(std::size_t walker) {
   if (!w.keeps) return;
   Pace& p = paces_[walker];
   w.keeps = false;
-  w.object->take_kept({p.local, p.origin + p.local, true}, p.kept, w.held);
+  w.object->take_kept({p.local, p.at, true}, p.kept, w.held);
   p.kept = 0;
   settle(walker);
 }

@@ -71,13 +71,14 @@ class Walkers final : public FramePass, public PositionKeeper {
   };
   // What the packed loop reads and writes, and nothing else, in one cache line.
   struct alignas(64) Pace {
-    Vec3 destination;
+    Vec3 at;  // where its object stands, the writes kept included
     float speed = 0;
-    Vec3 point;             // the position of the waypoint it heads for
-    float reach_bound = 0;  // the squared distance below which the waypoint is reached
+    Vec3 destination;
+    // How far it may still walk before it could be within reach of its waypoint; below 0 the
+    // waypoint is checked (see clearance).
+    float clear = -1;
     // While it keeps its object's writes: its parent's world position, and its object's local
-    // position after the last of them. Where the object stands is worked out from them as
-    // the write does (HeldParent::shift).
+    // position after the last of them.
     Vec3 origin;
     Vec3 local;
     std::uint32_t kept = 0;  // writes kept from its object
@@ -86,7 +87,10 @@ class Walkers final : public FramePass, public PositionKeeper {
   };
   struct Walker {
     Object* object = nullptr;
-    HeldParent held;  // what its object's writes are worked out against
+    HeldParent held;
+    Vec3 point;             // the position of the waypoint it heads for
+    float reach_bound = 0;  // the squared distance below which the waypoint is reached  // what its
+                            // object's writes are worked out against
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
     int* target_out = nullptr;
@@ -104,11 +108,11 @@ class Walkers final : public FramePass, public PositionKeeper {
     bool stopped = false, has_destination = false;
     bool in_order = false;
   };
-  // Where the packed loop stopped: at a walker that reached its waypoint, or one that steps
+  // Where the packed loop stopped: at a walker that is to check its waypoint, or one that steps
   // through its object.
   struct Stop {
     std::size_t walker;
-    bool reached;
+    bool check;
   };
 
   void settle(std::size_t walker);
@@ -119,6 +123,8 @@ class Walkers final : public FramePass, public PositionKeeper {
   void step_full(std::size_t walker, float dt, bool& changed);
   void walk(std::size_t walker, float dt);
   bool reaches_waypoint(std::size_t walker);
+  bool within_reach(std::size_t walker, Vec3 at) const;
+  void clearance(std::size_t walker);
   void move_on(std::size_t walker);
   void try_keeping(std::size_t walker);
   void hand_back_kept(std::size_t walker);
@@ -133,6 +139,9 @@ class Walkers final : public FramePass, public PositionKeeper {
   std::uint64_t seen_version_ = 0;
   bool reread_ = true;
   std::uint32_t removed_ = 0;
+  // The largest coordinate any walker's clearance has met so far; a walk's rounding moves it by
+  // a little of it (see clearance).
+  float extent_ = 0;
   std::vector<Walker> walkers_;
   std::vector<Pace> paces_;            // one a walker, in the same order
   std::vector<Vec3> points_;           // every route's waypoint positions, route after route
