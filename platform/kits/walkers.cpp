@@ -278,9 +278,8 @@ inline Vec3 Walkers::next_position(Vec3 from, Vec3 destination, float step) {
 void Walkers::walk(std::size_t walker, float dt) {
   Walker& w = walkers_[walker];
   if (!w.moving) return;
-  Pace& p = paces_[walker];
+  const Pace& p = paces_[walker];
   w.object->set_position(next_position(w.object->position(), p.destination, p.speed * dt), w.held);
-  p.at = w.object->position();
 }
 
 // The follower's own check: whether the walker is within reach of the waypoint it heads for.
@@ -357,14 +356,14 @@ void Walkers::try_keeping(std::size_t walker) {
   Walker& w = walkers_[walker];
   if (w.keeps || !w.moving || w.follower_first || (w.follows && w.hold_stopped)) return;
   Pace& p = paces_[walker];
-  const Vec3 local = w.object->local_position();
-  // Where it stands must be what the packed loop works out from its parent and local position.
-  if (!same_bits(w.held.origin() + local, w.object->position())) return;
+  p.at = w.object->position();
+  p.origin = w.held.origin();
+  p.local = w.object->local_position();
+  // Where it stands must be what a shift works out from its parent and local position.
+  if (!same_bits(p.origin + p.local, p.at) || !plain_walks(walker)) return;
   if (!w.object->keep_writes_with(*this, static_cast<std::uint32_t>(walker), w.held)) return;
   w.keeps = true;
   p.kept = 0;
-  p.local = local;
-  p.origin = w.held.origin();
   settle(walker);
 }
 
