@@ -166,7 +166,10 @@ void drive(GameProcess& process, int i) {
   }
 }
 
-std::uint64_t play_mission(const GameContent& content, int mission, int frames) {
+// Read after every `read_every`-th frame only (and the last): what nothing reads in between
+// may be worked out differently, as long as every read sees the same.
+std::uint64_t play_mission(const GameContent& content, int mission, int frames,
+                           int read_every = 1) {
   MemoryStore store;
   store.set_int(keys::kCurrentLevel, mission);
   store.set_int(keys::kTutorial, 1);
@@ -184,7 +187,7 @@ std::uint64_t play_mission(const GameContent& content, int mission, int frames) 
     drive(process, i);
     touch(process.engine(), i, inside);
     process.frame(kFrame);
-    add_scene(f, process.engine());
+    if ((i + 1) % read_every == 0 || i + 1 == frames) add_scene(f, process.engine());
   }
   for (const TraceLine& line : lines) {
     f.add(line.frame);
@@ -223,5 +226,8 @@ int main(int argc, char** argv) {
   for (int m = 1; m <= missions; ++m)
     std::printf("mission %d, reach +2: %016llx\n", m,
                 static_cast<unsigned long long>(gb::play_mission(wider, m, frames)));
+  for (int m = 1; m <= missions; ++m)
+    std::printf("mission %d, read every 50th frame: %016llx\n", m,
+                static_cast<unsigned long long>(gb::play_mission(content, m, frames, 50)));
   return 0;
 }
