@@ -323,7 +323,7 @@ void BM_EnemySlopeInTurns(benchmark::State& state) {
     bare.push_back(bare_copy(processes.back()->engine()));
   }
   std::vector<double> ratios, bare_slopes, frame_slopes;
-  std::vector<double> segments[kN - 1];
+  std::vector<double> segments[kN - 1], bare_segments[kN - 1];
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
@@ -341,17 +341,21 @@ void BM_EnemySlopeInTurns(benchmark::State& state) {
       frame_slopes.push_back(frame_slope);
       bare_slopes.push_back(bare_slope);
       ratios.push_back(frame_slope / bare_slope);
-      for (std::size_t i = 0; i + 1 < kN; ++i)
-        segments[i].push_back((frame[i + 1] - frame[i]) / (kCounts[i + 1] - kCounts[i]));
+      for (std::size_t i = 0; i + 1 < kN; ++i) {
+        const double between = kCounts[i + 1] - kCounts[i];
+        segments[i].push_back((frame[i + 1] - frame[i]) / between);
+        bare_segments[i].push_back((loop[i + 1] - loop[i]) / between);
+      }
     }
   }
   report_rounds(state, "ratio", ratios);
   state.counters["slope_ns"] = median(frame_slopes);
   state.counters["bare_slope_ns"] = median(bare_slopes);
-  for (std::size_t i = 0; i + 1 < kN; ++i)
-    state
-        .counters["slope_ns_" + std::to_string(kCounts[i]) + "_" + std::to_string(kCounts[i + 1])] =
-        median(segments[i]);
+  for (std::size_t i = 0; i + 1 < kN; ++i) {
+    const std::string between = std::to_string(kCounts[i]) + "_" + std::to_string(kCounts[i + 1]);
+    state.counters["slope_ns_" + between] = median(segments[i]);
+    state.counters["bare_slope_ns_" + between] = median(bare_segments[i]);
+  }
   state.counters["allocations"] = static_cast<double>(allocations);
   std::size_t walking = 0;
   for (const BareEnemy& e : bare.back()) walking += e.walking ? 1 : 0;
