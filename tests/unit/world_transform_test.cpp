@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -439,6 +440,185 @@ TEST(WorldTransform, WhatDoesNotMoveAWatchedObjectLeavesTheCountAlone) {
     EXPECT_EQ(chain.e.watched_moves(), count);
     EXPECT_EQ(chain.object.position(), before);
   }
+}
+
+// Keeps an object's held writes as a walker does, counting them, and gives them back when asked.
+struct CountingKeeper : PositionKeeper {
+  HeldParent* held = nullptr;
+  PlannedMove last;
+  std::uint32_t writes = 0;
+  int asked = 0;
+  std::uint32_t key = 0;
+  void write(Vec3 world) {
+    last.world = HeldParent::shift(held->origin(), world, last.local);
+    last.shift = true;
+    ++writes;
+  }
+  void hand_back(Object& object, std::uint32_t k) override {
+    ++asked;
+    key = k;
+    object.take_kept(last, std::exchange(writes, 0), *held);
+  }
+};
+
+// An object under a parent that turns nothing, just written with its parent held, a child below
+// it; and its twin, written plainly.
+struct KeptChain {
+  World w;
+  Engine& e = w.engine;
+  Object& top = e.create("top");
+  Object& parent = e.create("parent", &top);
+  Object& object = e.create("object", &parent);
+  Object& child = e.create("child", &object);
+  Object& other = e.create("other");
+  HeldParent held;
+  KeptChain() {
+    parent.set_local_position({2, 0, -1});
+    child.set_local_position({0, 1, 0});
+    other.set_position({-3, 2, 5});
+    object.set_position({0.5f, 0, 0.25f}, held);
+    object.set_position({0.75f, 0, 0.5f}, held);
+  }
+};
+
+bool same_vec(Vec3 a, Vec3 b) {
+  return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
+
+// While its writes are kept, nothing holds the object; whatever reads or changes where it stands
+// first asks for them, once, and finds it where the writes would have left it. Then the count of
+// its moves has gone on by the writes kept, and a write with its held parent holds again.
+TEST(WorldTransform, KeptWritesAreHandedBackBeforeAnyReadOrChange) {
+  struct Case {
+    const char* what;
+    void (*act)(KeptChain& c);
+  };
+  const Case cases[] = {
+      {"read", [](KeptChain& c) { c.object.position(); }},
+      {"read locally", [](KeptChain& c) { c.object.local_position(); }},
+      {"its child read", [](KeptChain& c) { c.child.position(); }},
+      {"written",
+       [](KeptChain& c) {
+         c.object.set_position({1, 1, 1});
+       }},
+      {"written locally",
+       [](KeptChain& c) {
+         c.object.set_local_position({1, 1, 1});
+       }},
+      {"its child written",
+       [](KeptChain& c) {
+         c.child.set_position({0, 3, 0});
+       }},
+      {"watched", [](KeptChain& c) { c.object.watch_position(); }},
+      {"moved under another", [](KeptChain& c) { c.object.set_parent(&c.other); }},
+      {"its parent moved",
+       [](KeptChain& c) {
+         c.parent.set_position({0, 0, 4});
+       }},
+      {"its parent turned", [](KeptChain& c) { c.parent.rotate_about_up(30); }},
+      {"the top turned", [](KeptChain& c) { c.top.rotate_about_up(30); }},
+  };
+  const Vec3 writes[] = {{1, 0, 0.75f}, {1.25f, 0, 1}, {1.5f, 0, 1.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptChain kept, plain;
+    CountingKeeper keeper;
+    keeper.held = &kept.held;
+    ASSERT_TRUE(kept.object.keep_writes_with(keeper, 7, kept.held));
+    const HeldParent before = kept.held;  // a holder of the object as it stood when kept
+    EXPECT_FALSE(kept.held.holds(kept.object));
+    for (const Vec3& at : writes) {
+      keeper.write(at);
+      plain.object.set_position(at, plain.held);
+    }
+    EXPECT_EQ(keeper.asked, 0);
+    c.act(kept);
+    c.act(plain);
+    EXPECT_EQ(keeper.asked, 1);
+    EXPECT_EQ(keeper.key, 7u);
+    EXPECT_FALSE(before.holds(kept.object));  // the writes kept moved it
+    for (const auto& [got, want] :
+         {std::pair{&kept.object, &plain.object}, std::pair{&kept.child, &plain.child}}) {
+      EXPECT_TRUE(same_vec(got->position(), want->position())) << got->name();
+      EXPECT_TRUE(same_vec(got->local_position(), want->local_position())) << got->name();
+    }
+    EXPECT_EQ(keeper.asked, 1);
+  }
+}
+
+TEST(WorldTransform, KeptWritesHandedBackLetTheHeldParentHoldAgain) {
+  for (std::uint32_t kept_writes : {0u, 2u}) {
+    SCOPED_TRACE(kept_writes);
+    KeptChain kept, plain;
+    CountingKeeper keeper;
+    keeper.held = &kept.held;
+    ASSERT_TRUE(kept.object.keep_writes_with(keeper, 0, kept.held));
+    const HeldParent before = kept.held;
+    for (std::uint32_t i = 0; i < kept_writes; ++i) {
+      const Vec3 at{1, 0, static_cast<float>(i)};
+      keeper.write(at);
+      plain.object.set_position(at, plain.held);
+    }
+    kept.object.position();
+    EXPECT_EQ(before.holds(kept.object), kept_writes == 0);  // no writes, nothing moved it
+    EXPECT_TRUE(kept.held.holds(kept.object));
+    kept.object.set_position({3, 0, 3}, kept.held);
+    plain.object.set_position({3, 0, 3}, plain.held);
+    EXPECT_TRUE(same_vec(kept.object.local_position(), plain.object.local_position()));
+    EXPECT_TRUE(same_vec(kept.child.position(), plain.child.position()));
+    // Right after a write with it, it may be kept again.
+    kept.object.set_position({3, 0, 4}, kept.held);
+    EXPECT_TRUE(kept.object.keep_writes_with(keeper, 1, kept.held));
+    EXPECT_EQ(keeper.asked, 1);
+  }
+}
+
+// Only right after a held write of an unwatched object under a parent that turns nothing, with
+// nothing moved since and everything below it still to be worked out, may its writes be kept.
+TEST(WorldTransform, WritesAreKeptOnlyWhereMoreOfThemChangeNothingElse) {
+  struct Case {
+    const char* what;
+    void (*before)(KeptChain& c);
+  };
+  const Case cases[] = {
+      {"watched", [](KeptChain& c) { c.object.watch_position(); }},
+      {"written since",
+       [](KeptChain& c) {
+         c.object.set_position({4, 0, 4});
+       }},
+      {"its parent moved since",
+       [](KeptChain& c) {
+         c.parent.set_position({0, 0, 4});
+       }},
+      {"its child worked out since", [](KeptChain& c) { c.child.position(); }},
+      {"a root",
+       [](KeptChain& c) {
+         c.object.set_parent(nullptr);
+         c.object.set_position({1, 0, 1}, c.held);
+         c.object.set_position({2, 0, 1}, c.held);
+       }},
+      {"under a turned parent",
+       [](KeptChain& c) {
+         c.parent.rotate_about_up(10);
+         c.object.set_position({1, 0, 1}, c.held);
+         c.object.set_position({2, 0, 1}, c.held);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptChain chain;
+    CountingKeeper keeper;
+    keeper.held = &chain.held;
+    c.before(chain);
+    EXPECT_FALSE(chain.object.keep_writes_with(keeper, 0, chain.held));
+    chain.object.position();
+    EXPECT_EQ(keeper.asked, 0);
+  }
+  // The same chain as it was made is kept.
+  KeptChain chain;
+  CountingKeeper keeper;
+  keeper.held = &chain.held;
+  EXPECT_TRUE(chain.object.keep_writes_with(keeper, 0, chain.held));
 }
 
 }  // namespace
