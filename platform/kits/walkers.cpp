@@ -348,6 +348,8 @@ void Walkers::move_on(std::size_t walker) {
   p.speed = w->route_speed;
   w->has_destination = true;
   settle(walker);
+  // Its walker at hand, how far it is from its new waypoint, rather than at its next walk.
+  if (p.lane == Lane::kPacked && p.checks) clearance(walker);
 }
 
 // Its object's writes are kept from the next walk on, when that walk would be a plain shift and
