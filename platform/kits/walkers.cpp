@@ -176,7 +176,7 @@ void Walkers::run_frame() {
 
 // The walks of the walkers from `from` on that keep their objects' writes, from their packed
 // data alone, as their writes would work them out (HeldParent::plan, a plain shift: see
-// plain_walks), until one reaches its waypoint or steps otherwise.
+// plain_walks), until one could be within reach of its waypoint or steps otherwise.
 Walkers::Stop Walkers::step_packed(std::size_t from, float dt) {
   const std::size_t count = paces_.size();
   const float jitter = extent_ * kRounding;

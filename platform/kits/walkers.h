@@ -5,7 +5,8 @@
 // a plain shift under a parent that turns nothing keeps its object's writes to itself
 // (platform/object.h) and steps in a loop over its packed data alone; it hands them to the
 // object as soon as anything reads or changes where that object stands, and walks by writing
-// to it from then on until it can keep them again. A reached waypoint is left for the next one
+// to it from then on until it can keep them again. Its waypoint is checked only once it could
+// have come within reach since the last check. A reached waypoint is left for the next one
 // from the packed route, towards where that one now stands: kept beside the route and read
 // again only once a waypoint may have moved.
 #include <cstdint>
