@@ -15,7 +15,6 @@ constexpr float kPlainLimit = 1.0e6f;
 // Bounds on how far a packed walk moves its walker (see Walkers::clearance).
 constexpr float kStepBound = 1.000004f;
 constexpr float kRounding = 2.0e-6f;
-constexpr std::size_t kOrigins = 256;  // parent positions told apart at once
 
 bool within_limit(Vec3 v) {
   return std::abs(v.x) < kPlainLimit && std::abs(v.y) < kPlainLimit && std::abs(v.z) < kPlainLimit;
@@ -162,7 +161,7 @@ void Walkers::run_frame() {
       i = stop.walker;
       if (i >= walkers_.size()) break;
       if (stop.check) {
-        if (within_reach(i, at(i))) {
+        if (within_reach(i, paces_[i].at)) {
           move_on(i);
           changed = changed || engine_->lists_dirty();
         } else {
@@ -188,8 +187,7 @@ Walkers::Stop Walkers::step_packed(std::size_t from, float dt) {
       return {i, false};
     }
     const float step = p.speed * dt;
-    const Vec3 origin = origins_[p.origin];
-    HeldParent::shift(origin, next_position(origin + p.local, p.destination, step), p.local);
+    p.at = HeldParent::shift(p.origin, next_position(p.at, p.destination, step), p.local);
     ++p.kept;
     if (p.checks) {
       p.clear -= step * kStepBound + jitter;
@@ -252,10 +250,8 @@ void Walkers::settle(std::size_t walker) {
 // destination or from a -0 start, so neither may be.
 bool Walkers::plain_walks(std::size_t walker) const {
   const Pace& p = paces_[walker];
-  const Vec3 origin = origins_[p.origin];
-  const Vec3 at = origin + p.local;
-  return within_limit(at) && within_limit(p.destination) && within_limit(origin) &&
-         !has_minus_zero(at) && !has_minus_zero(p.destination) && std::isfinite(p.speed);
+  return within_limit(p.at) && within_limit(p.destination) && within_limit(p.origin) &&
+         !has_minus_zero(p.at) && !has_minus_zero(p.destination) && std::isfinite(p.speed);
 }
 
 // The waypoint it heads for, copied beside the rest of the walker; again whenever the target
@@ -316,9 +312,9 @@ void Walkers::clearance(std::size_t walker) {
   const auto largest = [](Vec3 v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
   };
-  extent_ = std::max({extent_, largest(at(walker)), largest(p.destination),
-                      largest(origins_[p.origin]), largest(w.point)});
-  const double distance = std::sqrt(static_cast<double>((at(walker) - w.point).length_squared()));
+  extent_ = std::max(
+      {extent_, largest(p.at), largest(p.destination), largest(p.origin), largest(w.point)});
+  const double distance = std::sqrt(static_cast<double>((p.at - w.point).length_squared()));
   const double reach = std::sqrt(static_cast<double>(w.reach_bound));
   const double clear = (distance * (1 - 4e-6) - reach * (1 + 4e-6)) * (1 - 4e-6);
   p.clear = clear > 0 && clear < kPlainLimit * 4 ? static_cast<float>(clear) : -1.0f;
@@ -362,30 +358,15 @@ void Walkers::try_keeping(std::size_t walker) {
   Walker& w = walkers_[walker];
   if (w.keeps || !w.moving || w.follower_first || (w.follows && w.hold_stopped)) return;
   Pace& p = paces_[walker];
-  const Vec3 origin = w.held.origin();
-  p.origin = origin_of(origin);
+  p.at = w.object->position();
+  p.origin = w.held.origin();
   p.local = w.object->local_position();
   // Where it stands must be what a shift works out from its parent and local position.
-  if (!same_bits(origin + p.local, w.object->position()) || !plain_walks(walker)) return;
+  if (!same_bits(p.origin + p.local, p.at) || !plain_walks(walker)) return;
   if (!w.object->keep_writes_with(*this, static_cast<std::uint32_t>(walker), w.held)) return;
   w.keeps = true;
   p.kept = 0;
   settle(walker);
-}
-
-// The place of a parent position among those of the walkers that keep their writes. Walkers
-// under parents that move keep theirs only between moves, and leave their old places behind:
-// once the table is full, every walker hands its writes back and the table starts again.
-std::uint16_t Walkers::origin_of(Vec3 origin) {
-  const auto known =
-      std::find_if(origins_.begin(), origins_.end(), [&](Vec3 o) { return same_bits(o, origin); });
-  if (known != origins_.end()) return static_cast<std::uint16_t>(known - origins_.begin());
-  if (origins_.size() == kOrigins) {
-    hand_back_all();
-    origins_.clear();
-  }
-  origins_.push_back(origin);
-  return static_cast<std::uint16_t>(origins_.size() - 1);
 }
 
 void Walkers::hand_back(Object& object, std::uint32_t walker) {
@@ -397,7 +378,7 @@ void Walkers::hand_back_kept(std::size_t walker) {
   if (!w.keeps) return;
   Pace& p = paces_[walker];
   w.keeps = false;
-  w.object->take_kept({p.local, at(walker), true}, p.kept, w.held);
+  w.object->take_kept({p.local, p.at, true}, p.kept, w.held);
   p.kept = 0;
   settle(walker);
 }

@@ -70,19 +70,19 @@ class Walkers final : public FramePass, public PositionKeeper {
     kPacked,  // over its pace alone, its object's writes kept
     kFull,    // through its object and components
   };
-  // What the packed loop reads and writes, and nothing else.
-  struct Pace {
-    Vec3 destination;
+  // What the packed loop reads and writes, and nothing else, in one cache line.
+  struct alignas(64) Pace {
+    Vec3 at;  // where its object stands, the writes kept included
     float speed = 0;
-    // While it keeps its object's writes: its object's local position after the last of them,
-    // under the parent position `origins_[origin]`. Where it stands is worked out from them as
-    // each write does (HeldParent::shift).
-    Vec3 local;
+    Vec3 destination;
     // How far it may still walk before it could be within reach of its waypoint; below 0 the
     // waypoint is checked (see clearance).
     float clear = -1;
+    // While it keeps its object's writes: its parent's world position, and its object's local
+    // position after the last of them.
+    Vec3 origin;
+    Vec3 local;
     std::uint32_t kept = 0;  // writes kept from its object
-    std::uint16_t origin = 0;
     Lane lane = Lane::kStill;
     bool checks = false;  // checks the waypoint it heads for
   };
@@ -128,15 +128,10 @@ class Walkers final : public FramePass, public PositionKeeper {
   void clearance(std::size_t walker);
   void move_on(std::size_t walker);
   void try_keeping(std::size_t walker);
-  std::uint16_t origin_of(Vec3 origin);
   void hand_back_kept(std::size_t walker);
   void hand_back_all();
   void reread_components();
   void recheck_components(std::size_t walker);
-  // Where a walker that keeps its object's writes stands, as its last write left it.
-  Vec3 at(std::size_t walker) const {
-    return origins_[paces_[walker].origin] + paces_[walker].local;
-  }
   bool stands_current() const;
   void reread_stands();
   void drop_removed();
@@ -150,7 +145,6 @@ class Walkers final : public FramePass, public PositionKeeper {
   float extent_ = 0;
   std::vector<Walker> walkers_;
   std::vector<Pace> paces_;            // one a walker, in the same order
-  std::vector<Vec3> origins_;          // the parent positions of walkers that keep their writes
   std::vector<Vec3> points_;           // every route's waypoint positions, route after route
   std::vector<ObjectRef> point_refs_;  // the waypoints themselves, checked when things change
   std::vector<std::uint8_t> point_gone_;
