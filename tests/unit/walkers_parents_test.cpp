@@ -1,5 +1,5 @@
-// Walkers under many parents, more than the walkers tell apart at once, some of them moved now
-// and then: a world read only at the end stands, bit for bit, where one read every frame does.
+// Walkers under many parents, some of them moved now and then: a world read only at the end
+// stands, bit for bit, where one read every frame does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,8 +38,8 @@ struct Crowd {
       walkers.push_back(&walker);
     }
   }
-  // Every third parent steps aside: its walker's writes go back and it keeps them anew, under
-  // a parent position not seen before.
+  // Every third parent steps aside: its walker's writes go back and it keeps them anew under
+  // the parent's new position.
   void move_parents(int round) {
     for (std::size_t i = 0; i < parents.size(); i += 3)
       parents[i]->set_position(parents[i]->position() +
@@ -58,7 +58,7 @@ struct Crowd {
   }
 };
 
-TEST(WalkerOrigins, ManyParentsAndParentsThatMoveLeaveEveryWalkAsReadEveryFrame) {
+TEST(WalkersParents, ManyParentsAndParentsThatMoveLeaveEveryWalkAsReadEveryFrame) {
   Crowd eager, lazy, still;
   for (int round = 1; round <= 6; ++round) {
     for (int i = 0; i < 40; ++i) {
