@@ -430,7 +430,8 @@ TEST(WalkersKept, WalksThatMayNotBeKeptGoAsThoseReadEveryFrame) {
   struct Variant {
     const char* what;
     Layout layout;
-    double odd_dt = kFrame;  // of frames 50 to 54
+    double odd_dt = kFrame;  // of frames 54 to 58
+    void (*before_odd)(Patrol& p) = nullptr;
   };
   const Variant variants[] = {
       {"all plain", {}},
@@ -442,20 +443,22 @@ TEST(WalkersKept, WalksThatMayNotBeKeptGoAsThoseReadEveryFrame) {
       {"the group at -0", {.group = {-0.0f, -0.0f, -0.0f}, .pacer_to = {0, 0, 3}}},
       {"a destination far out", {.pacer_to = {3e6f, 0, 0}, .pacer_speed = 1e6f}},
       {"the group far out", {.group = {2e6f, 0, 0}}},
-      // Its offset from the group overflows on the way.
-      {"a walk that overflows",
-       {.group = {-2e38f, 0, 0},
-        .pacer_to = {1.6e38f, 0, 0},
-        .pacer_speed = 3e38f,
-        .pacer_from = {3e38f, 0, 0}}},
+      // The way there is too long for a float: the walk is not a number along it, and its
+      // write is no shift.
+      {"sent across the largest floats",
+       {.group = {-3e38f, 0, 0}, .pacer_to = {-3e38f, 0, 5}},
+       kFrame,
+       [](Patrol& p) {
+         p.pacer_agent->set_destination({3e38f, 0, 0});
+       }},
       {"a turned group", {.group_turn = 30}},
       {"an endless speed", {.pacer_speed = inf}},
       {"an endless speed in frames of no time", {.pacer_speed = inf}, 0.0},
       {"a destination not a number", {.pacer_to = {std::nanf(""), 0, 1}}},
       {"frames of no time", {}, 0.0},
       {"a frame back in time", {}, -kFrame},
-      // Walked back from where it was kept, far past any scene, until its offset overflows.
-      {"frames far back in time", {.pacer_to = {9e5f, 0, 0}, .pacer_speed = 1e4f}, -1e34},
+      // A step back so long it is endless: the walk is not a number across it.
+      {"a frame far back in time", {.pacer_to = {9e5f, 0, 0}, .pacer_speed = 1e4f}, -1e35},
       {"long frames", {}, 0.75},
   };
   for (const Variant& v : variants) {
@@ -464,8 +467,15 @@ TEST(WalkersKept, WalksThatMayNotBeKeptGoAsThoseReadEveryFrame) {
     const std::vector<std::uint32_t> start = t.lazy.state();
     t.frames(50);
     t.expect_same("at frame 50");
-    t.frames(5, v.odd_dt);
-    t.expect_same("at frame 55");
+    t.frames(3);  // unread, the lazy twin keeps its writes again
+    for (Patrol* p : {&t.eager, &t.lazy})
+      if (v.before_odd != nullptr) v.before_odd(*p);
+    // Once kept for a frame, and once for more: a walk that is not a number soon is so in
+    // every part, kept or not.
+    t.frames(1, v.odd_dt);
+    t.expect_same("after the first odd frame");
+    t.frames(4, v.odd_dt);
+    t.expect_same("after the odd frames");
     t.frames(185);
     t.expect_same("at the end");
     EXPECT_NE(t.lazy.state(), start) << "nothing walked";
