@@ -3,6 +3,7 @@
 // however and from whichever side its walkers' objects are read or changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,8 +95,8 @@ struct Patrol {
     walked = {lead, hidden, walker, below, pacer};
   }
 
-  // Every position that walking changes, bit for bit, and where the walks head; a removed
-  // object leaves a mark instead.
+  // Every position that walking changes, bit for bit, where the walks head and the count of
+  // watched moves; a removed object leaves a mark instead.
   std::vector<std::uint32_t> state() const {
     std::vector<std::uint32_t> bits;
     const auto put = [&](Vec3 v) {
@@ -115,6 +116,7 @@ struct Patrol {
       put(o->local_position());
     }
     bits.push_back(static_cast<std::uint32_t>(mover_target()));
+    bits.push_back(static_cast<std::uint32_t>(engine.watched_moves()));
     if (walker_ref) put(agent->destination());
     return bits;
   }
@@ -169,9 +171,9 @@ struct Case {
 };
 
 // Each case acts on both twins mid-walk, after the lazy one kept its writes for a while; what
-// the act read, where everything stands right after it, 50 frames on and at the end, and every
-// frame's waypoint must agree. A case that changes the walk leaves a patrol without it elsewhere
-// 50 frames on.
+// the act read, where everything stands a frame after it and at the end, and every frame's
+// waypoint must agree. A case that changes the walk leaves a patrol without it elsewhere 50
+// frames on.
 void run_cases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,14 +188,18 @@ void run_cases(const std::vector<Case>& cases) {
     const Vec3 eager_read = c.act(t.eager);
     const Vec3 lazy_read = c.act(t.lazy);
     EXPECT_TRUE(same_bits(lazy_read, eager_read));
-    t.expect_same("right after");
-    all_frames(50);
+    // Checked a frame on: what the act set going (a start, a removal) runs while the lazy
+    // twin's writes are still kept.
+    all_frames(1);
+    t.expect_same("a frame after");
+    all_frames(49);
     if (c.changes) {
       EXPECT_NE(t.lazy.state(), without.state()) << "the act changed nothing";
     }
     if (c.then != nullptr) {
       EXPECT_TRUE(same_bits(c.then(t.lazy), c.then(t.eager)));
-      t.expect_same("right after the second act");
+      all_frames(1);
+      t.expect_same("a frame after the second act");
     }
     all_frames(190);  // past the end of the route
     t.expect_same("at the end");
@@ -424,7 +430,8 @@ TEST(WalkersKept, WalksThatMayNotBeKeptGoAsThoseReadEveryFrame) {
   struct Variant {
     const char* what;
     Layout layout;
-    double odd_dt = kFrame;  // of frames 50 to 54
+    double odd_dt = kFrame;  // of frames 54 to 58
+    void (*before_odd)(Patrol& p) = nullptr;
   };
   const Variant variants[] = {
       {"all plain", {}},
@@ -436,17 +443,22 @@ TEST(WalkersKept, WalksThatMayNotBeKeptGoAsThoseReadEveryFrame) {
       {"the group at -0", {.group = {-0.0f, -0.0f, -0.0f}, .pacer_to = {0, 0, 3}}},
       {"a destination far out", {.pacer_to = {3e6f, 0, 0}, .pacer_speed = 1e6f}},
       {"the group far out", {.group = {2e6f, 0, 0}}},
-      // Its offset from the group overflows on the way.
-      {"a walk that overflows",
-       {.group = {-2e38f, 0, 0},
-        .pacer_to = {1.6e38f, 0, 0},
-        .pacer_speed = 3e38f,
-        .pacer_from = {3e38f, 0, 0}}},
+      // The way there is too long for a float: the walk is not a number along it, and its
+      // write is no shift.
+      {"sent across the largest floats",
+       {.group = {-3e38f, 0, 0}, .pacer_to = {-3e38f, 0, 5}},
+       kFrame,
+       [](Patrol& p) {
+         p.pacer_agent->set_destination({3e38f, 0, 0});
+       }},
       {"a turned group", {.group_turn = 30}},
       {"an endless speed", {.pacer_speed = inf}},
+      {"an endless speed in frames of no time", {.pacer_speed = inf}, 0.0},
       {"a destination not a number", {.pacer_to = {std::nanf(""), 0, 1}}},
       {"frames of no time", {}, 0.0},
       {"a frame back in time", {}, -kFrame},
+      // A step back so long it is endless: the walk is not a number across it.
+      {"a frame far back in time", {.pacer_to = {9e5f, 0, 0}, .pacer_speed = 1e4f}, -1e35},
       {"long frames", {}, 0.75},
   };
   for (const Variant& v : variants) {
@@ -455,11 +467,79 @@ TEST(WalkersKept, WalksThatMayNotBeKeptGoAsThoseReadEveryFrame) {
     const std::vector<std::uint32_t> start = t.lazy.state();
     t.frames(50);
     t.expect_same("at frame 50");
-    t.frames(5, v.odd_dt);
-    t.expect_same("at frame 55");
+    t.frames(3);  // unread, the lazy twin keeps its writes again
+    for (Patrol* p : {&t.eager, &t.lazy})
+      if (v.before_odd != nullptr) v.before_odd(*p);
+    // Once kept for a frame, and once for more: a walk that is not a number soon is so in
+    // every part, kept or not.
+    t.frames(1, v.odd_dt);
+    t.expect_same("after the first odd frame");
+    t.frames(4, v.odd_dt);
+    t.expect_same("after the odd frames");
     t.frames(185);
     t.expect_same("at the end");
     EXPECT_NE(t.lazy.state(), start) << "nothing walked";
+  }
+}
+
+// A walker whose mover is switched on only once its agent walks, and so keeps its writes.
+struct LateMover {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 3};
+  Engine engine{{&store, &app}};
+  Object* walker = nullptr;
+  Patrolligpoints* mover = nullptr;
+  std::vector<int> targets;
+
+  explicit LateMover(bool mover_first) {
+    Engine::Construction build(engine);
+    Object& group = engine.create("group");
+    group.set_position({1, 0, 0});
+    walker = &engine.create("walker", &group);
+    if (mover_first) mover = &walker->add<Patrolligpoints>();
+    walker->add<NavigationAgent>().set_destination({1, 0, 10});
+    if (!mover_first) mover = &walker->add<Patrolligpoints>();
+    mover->sequenced = true;
+    mover->StoppingDistance = 1;
+    mover->speed = 3;
+    for (Vec3 p : {Vec3{1, 0, 4}, Vec3{4, 0, 4}}) {
+      Object& point = engine.create("waypoint");
+      point.set_position(p);
+      mover->waypoints.emplace_back(&point);
+    }
+    mover->set_enabled(false);
+  }
+  void frames(int n, bool read) {
+    for (int i = 0; i < n; ++i) {
+      engine.frame(kFrame);
+      targets.push_back(mover->number);
+      if (read) walker->position();
+    }
+  }
+};
+
+// A mover ahead of its agent that starts while the agent keeps its object's writes checks its
+// waypoint before each walk from then on, as it does read every frame; behind the agent, after.
+TEST(WalkersKept, AMoverAheadOfItsAgentStartingLateChecksBeforeEachWalk) {
+  std::vector<int> behind;
+  for (bool mover_first : {true, false}) {
+    SCOPED_TRACE(mover_first ? "ahead" : "behind");
+    LateMover eager(mover_first), lazy(mover_first);
+    eager.frames(20, true);
+    lazy.frames(20, false);
+    eager.mover->set_enabled(true);
+    lazy.mover->set_enabled(true);
+    eager.frames(100, true);
+    lazy.frames(100, false);
+    EXPECT_TRUE(same_bits(lazy.walker->position(), eager.walker->position()));
+    EXPECT_TRUE(same_bits(lazy.walker->local_position(), eager.walker->local_position()));
+    ASSERT_EQ(lazy.targets, eager.targets);
+    EXPECT_GT(std::count(lazy.targets.begin(), lazy.targets.end(), 1), 0);  // it reached one
+    if (mover_first) {
+      behind = lazy.targets;
+    } else {
+      EXPECT_NE(lazy.targets, behind);  // the order shows
+    }
   }
 }
 
