@@ -88,10 +88,9 @@ class Walkers final : public FramePass, public PositionKeeper {
   };
   struct Walker {
     Object* object = nullptr;
-    HeldParent held;
+    HeldParent held;        // what its object's writes are worked out against
     Vec3 point;             // the position of the waypoint it heads for
-    float reach_bound = 0;  // the squared distance below which the waypoint is reached  // what its
-                            // object's writes are worked out against
+    float reach_bound = 0;  // the squared distance below which the waypoint is reached
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
     int* target_out = nullptr;
