@@ -59,6 +59,7 @@ std::uint32_t Walkers::add(NavigationAgent& agent) {
   for (std::size_t i = index; i < walkers_.size(); ++i) hand_back_kept(i);
   walkers_.insert(walkers_.begin() + index, w);
   paces_.insert(paces_.begin() + index, p);
+  aims_.insert(aims_.begin() + index, Aim{});
   for (std::size_t i = index + 1; i < walkers_.size(); ++i)
     if (walkers_[i].live) walkers_[i].agent->walker_ = static_cast<std::uint32_t>(i);
   reread_ = true;
@@ -72,6 +73,7 @@ void Walkers::remove(std::uint32_t walker) {
   w = Walker{};
   w.live = false;
   paces_[walker] = Pace{};
+  aims_[walker] = Aim{};
   ++removed_;
 }
 
@@ -99,7 +101,7 @@ void Walkers::set_speed(std::uint32_t walker, float speed) {
 void Walkers::follow(std::uint32_t walker, RouteFollower& follower, const RouteSettings& route) {
   Walker& w = walkers_[walker];
   w.follower = &follower;
-  w.reach_bound = squared_limit(route.reach);
+  aims_[walker].reach_bound = squared_limit(route.reach);
   w.target = static_cast<std::uint32_t>(route.target);
   w.hold_stopped = route.hold_stopped;
   w.follower_first = route.follower_first;
@@ -262,7 +264,7 @@ void Walkers::aim(std::size_t walker) {
     w.point_gone = true;  // no such waypoint: nothing to reach
   } else {
     const std::size_t point = w.route_begin + w.target;
-    w.point = points_[point];
+    aims_[walker].point = points_[point];
     w.point_gone = point_gone_[point] != 0;
   }
   settle(walker);
@@ -295,8 +297,8 @@ bool Walkers::reaches_waypoint(std::size_t walker) {
 
 // The same answer as the distance's, without its square root.
 bool Walkers::within_reach(std::size_t walker, Vec3 at) const {
-  const Walker& w = walkers_[walker];
-  return (at - w.point).length_squared() < w.reach_bound;
+  const Aim& a = aims_[walker];
+  return (at - a.point).length_squared() < a.reach_bound;
 }
 
 // Out of reach of its waypoint: how far it may walk before the check could say otherwise. A
@@ -307,15 +309,15 @@ bool Walkers::within_reach(std::size_t walker, Vec3 at) const {
 // each frame takes off `step * kStepBound + extent_ * kRounding`, more than that. `extent_`
 // bounds every coordinate of the walk, and such a charge always changes the clearance's bits.
 void Walkers::clearance(std::size_t walker) {
-  const Walker& w = walkers_[walker];
   Pace& p = paces_[walker];
   const auto largest = [](Vec3 v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
   };
-  extent_ = std::max(
-      {extent_, largest(p.at), largest(p.destination), largest(p.origin), largest(w.point)});
-  const double distance = std::sqrt(static_cast<double>((p.at - w.point).length_squared()));
-  const double reach = std::sqrt(static_cast<double>(w.reach_bound));
+  extent_ = std::max({extent_, largest(p.at), largest(p.destination), largest(p.origin),
+                      largest(aims_[walker].point)});
+  const double distance =
+      std::sqrt(static_cast<double>((p.at - aims_[walker].point).length_squared()));
+  const double reach = std::sqrt(static_cast<double>(aims_[walker].reach_bound));
   const double clear = (distance * (1 - 4e-6) - reach * (1 + 4e-6)) * (1 - 4e-6);
   p.clear = clear > 0 && clear < kPlainLimit * 4 ? static_cast<float>(clear) : -1.0f;
 }
@@ -423,6 +425,7 @@ void Walkers::drop_removed() {
   removed_ = 0;
   kept_.clear();
   kept_paces_.clear();
+  kept_aims_.clear();
   kept_points_.clear();
   kept_refs_.clear();
   for (std::size_t i = 0; i < walkers_.size(); ++i) {
@@ -437,9 +440,11 @@ void Walkers::drop_removed() {
     moved.agent->walker_ = static_cast<std::uint32_t>(kept_.size());
     kept_.push_back(moved);
     kept_paces_.push_back(paces_[i]);
+    kept_aims_.push_back(aims_[i]);
   }
   walkers_.swap(kept_);
   paces_.swap(kept_paces_);
+  aims_.swap(kept_aims_);
   points_.swap(kept_points_);
   point_refs_.swap(kept_refs_);
   point_gone_.assign(points_.size(), 0);

@@ -86,11 +86,14 @@ class Walkers final : public FramePass, public PositionKeeper {
     Lane lane = Lane::kStill;
     bool checks = false;  // checks the waypoint it heads for
   };
+  // The waypoint a walker heads for, read when its walk could have come within reach of it.
+  struct Aim {
+    Vec3 point;
+    float reach_bound = 0;  // the squared distance below which the waypoint is reached
+  };
   struct Walker {
     Object* object = nullptr;
-    HeldParent held;        // what its object's writes are worked out against
-    Vec3 point;             // the position of the waypoint it heads for
-    float reach_bound = 0;  // the squared distance below which the waypoint is reached
+    HeldParent held;  // what its object's writes are worked out against
     NavigationAgent* agent = nullptr;
     RouteFollower* follower = nullptr;
     int* target_out = nullptr;
@@ -144,6 +147,7 @@ class Walkers final : public FramePass, public PositionKeeper {
   float extent_ = 0;
   std::vector<Walker> walkers_;
   std::vector<Pace> paces_;            // one a walker, in the same order
+  std::vector<Aim> aims_;              // the same
   std::vector<Vec3> points_;           // every route's waypoint positions, route after route
   std::vector<ObjectRef> point_refs_;  // the waypoints themselves, checked when things change
   std::vector<std::uint8_t> point_gone_;
@@ -155,6 +159,7 @@ class Walkers final : public FramePass, public PositionKeeper {
   std::uint64_t stands_moves_ = 0, stands_structure_ = 0;
   std::vector<Walker> kept_;  // working lists of drop_removed, keeping their room
   std::vector<Pace> kept_paces_;
+  std::vector<Aim> kept_aims_;
   std::vector<Vec3> kept_points_;
   std::vector<ObjectRef> kept_refs_;
 };
