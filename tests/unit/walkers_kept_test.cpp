@@ -243,6 +243,12 @@ TEST(WalkersKept, ReadsAndChangesOfAWalkingObjectSeeEveryWriteKept) {
          return Vec3{};
        },
        nullptr, true},
+      {"made a root",
+       [](Patrol& p) {
+         p.walker->set_parent(nullptr);
+         return p.walker->local_position();
+       },
+       nullptr, true},
       {"put elsewhere",
        [](Patrol& p) {
          p.walker->set_position({3, 0, 1});
@@ -374,6 +380,18 @@ TEST(WalkersKept, ChangesFromAnySideLeaveTheKeptWritesAsTheWritesWould) {
       {"sent to another waypoint",
        [](Patrol& p) {
          p.agent->set_route_target(2);
+         return Vec3{};
+       },
+       nullptr, true},
+      {"its next waypoint moved",
+       [](Patrol& p) {
+         p.mover->waypoints[2]->set_position({6, 0, 0});
+         return Vec3{};
+       },
+       nullptr, true},
+      {"its next waypoint removed",
+       [](Patrol& p) {
+         p.engine.remove_now(*p.mover->waypoints[2].get());
          return Vec3{};
        },
        nullptr, true},
@@ -540,6 +558,56 @@ TEST(WalkersKept, AMoverAheadOfItsAgentStartingLateChecksBeforeEachWalk) {
     } else {
       EXPECT_NE(lazy.targets, behind);  // the order shows
     }
+  }
+}
+
+// A walker carried by another, both under a group that turns nothing: the carrier's writes move
+// the rider, and the rider's read where the carrier stands, whichever of them walks first.
+struct Carried {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 3};
+  Engine engine{{&store, &app}};
+  Object* carrier = nullptr;
+  Object* rider = nullptr;
+
+  Carried(bool carrier_first, bool carrier_walks) {
+    Engine::Construction build(engine);
+    Object& group = engine.create("group");
+    group.set_position({1, 0, 1});
+    carrier = &engine.create("carrier", &group);
+    rider = &engine.create("rider", carrier);
+    rider->set_local_position({0, 1, 0});
+    NavigationAgent* first = &(carrier_first ? carrier : rider)->add<NavigationAgent>();
+    NavigationAgent* second = &(carrier_first ? rider : carrier)->add<NavigationAgent>();
+    NavigationAgent& carrier_agent = *(carrier_first ? first : second);
+    NavigationAgent& rider_agent = *(carrier_first ? second : first);
+    carrier_agent.speed = carrier_walks ? 2.0f : 0.0f;
+    carrier_agent.set_destination({6, 0, 1});
+    rider_agent.speed = 1;
+    rider_agent.set_destination({1, 1, 5});
+  }
+  std::vector<std::uint32_t> state() const {
+    std::vector<std::uint32_t> bits;
+    for (const Object* o : {carrier, rider})
+      for (Vec3 v : {o->position(), o->local_position()})
+        for (float f : {v.x, v.y, v.z}) bits.push_back(bits_of(f));
+    return bits;
+  }
+};
+
+TEST(WalkersKept, AWalkerCarriedByAnotherGoesAsReadEveryFrame) {
+  for (bool carrier_first : {true, false}) {
+    SCOPED_TRACE(carrier_first ? "the carrier first" : "the rider first");
+    Carried eager(carrier_first, true), lazy(carrier_first, true), still(carrier_first, false);
+    for (int f = 1; f <= 240; ++f) {
+      for (Carried* c : {&eager, &lazy, &still}) c->engine.frame(kFrame);
+      eager.rider->position();
+      eager.carrier->position();
+      if (f % 60 == 0) {
+        EXPECT_EQ(lazy.state(), eager.state()) << "frame " << f;
+      }
+    }
+    EXPECT_NE(lazy.state(), still.state());
   }
 }
 
