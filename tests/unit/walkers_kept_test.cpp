@@ -15,6 +15,7 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
 #include "platform/kits/navigation.h"
+#include "platform/kits/walkers.h"
 
 namespace gb {
 namespace {
@@ -609,6 +610,59 @@ TEST(WalkersKept, AWalkerCarriedByAnotherGoesAsReadEveryFrame) {
     }
     EXPECT_NE(lazy.state(), still.state());
   }
+}
+
+// A follower whose one waypoint is always within reach, so that the walkers call it at the end of
+// its route every frame; there it reads where the object below its walker stands.
+class ReadsBelow : public Component, public RouteFollower {
+ public:
+  std::string_view type_name() const override { return "ReadsBelow"; }
+  void start() override {
+    object().get<NavigationAgent>()->follow(
+        *this, {.waypoints = &waypoints, .reach = 100, .in_order = true, .speed = 1});
+  }
+  void reached_end_of_route() override { reads.push_back(object().child(0)->position()); }
+  bool follows_now() const override { return active_and_enabled(); }
+
+  std::vector<ObjectRef> waypoints;
+  std::vector<Vec3> reads;
+};
+
+struct Reader {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 3};
+  Engine engine{{&store, &app}};
+  Object* walker = nullptr;
+  ReadsBelow* follower = nullptr;
+
+  Reader() {
+    Engine::Construction build(engine);
+    Object& group = engine.create("group");
+    group.set_position({0, 0, 2});
+    walker = &engine.create("walker", &group);
+    engine.create("below", walker).set_local_position({0, 1, 0});
+    walker->add<NavigationAgent>();
+    follower = &walker->add<ReadsBelow>();
+    Object& point = engine.create("far");
+    point.set_position({0, 0, 60});
+    follower->waypoints.emplace_back(&point);
+  }
+};
+
+// Read by the walker's own follower in the middle of the walk, the object below it stands where
+// every write so far put it, whether or not anything read the walker since.
+TEST(WalkersKept, WhatAFollowerReadsBelowItsWalkerFollowsEveryWrite) {
+  Reader eager, lazy;
+  for (int f = 0; f < 120; ++f) {
+    eager.engine.frame(kFrame);
+    eager.walker->position();
+    lazy.engine.frame(kFrame);
+  }
+  ASSERT_EQ(lazy.follower->reads.size(), eager.follower->reads.size());
+  for (std::size_t i = 0; i < eager.follower->reads.size(); ++i)
+    ASSERT_TRUE(same_bits(lazy.follower->reads[i], eager.follower->reads[i])) << "read " << i;
+  ASSERT_GT(eager.follower->reads.size(), 100u);
+  EXPECT_NE(eager.follower->reads.front(), eager.follower->reads.back());  // it walked
 }
 
 }  // namespace
