@@ -22,6 +22,16 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+std::uint32_t bits_of(float f) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+bool same_bits(Vec3 a, Vec3 b) {
+  return bits_of(a.x) == bits_of(b.x) && bits_of(a.y) == bits_of(b.y) &&
+         bits_of(a.z) == bits_of(b.z);
+}
+
 // How a patrol is laid out; the defaults keep every walk a plain shift.
 struct Layout {
   Vec3 group{2, 0, -1};
@@ -101,11 +111,7 @@ struct Patrol {
   std::vector<std::uint32_t> state() const {
     std::vector<std::uint32_t> bits;
     const auto put = [&](Vec3 v) {
-      for (float f : {v.x, v.y, v.z}) {
-        std::uint32_t b = 0;
-        std::memcpy(&b, &f, sizeof b);
-        bits.push_back(b);
-      }
+      for (float f : {v.x, v.y, v.z}) bits.push_back(bits_of(f));
     };
     for (const ObjectRef& ref : walked) {
       const Object* o = ref.get();
@@ -151,16 +157,6 @@ struct Twins {
   }
 };
 
-std::uint32_t bits_of(float f) {
-  std::uint32_t b = 0;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-bool same_bits(Vec3 a, Vec3 b) {
-  return bits_of(a.x) == bits_of(b.x) && bits_of(a.y) == bits_of(b.y) &&
-         bits_of(a.z) == bits_of(b.z);
-}
-
 // What a case does mid-walk, and what it read doing it ({} where it reads nothing).
 using Act = Vec3 (*)(Patrol& p);
 
@@ -168,7 +164,7 @@ struct Case {
   const char* what;
   Act act;
   Act then = nullptr;    // 50 frames later
-  bool changes = false;  // a patrol left without it ends elsewhere
+  bool changes = false;  // a patrol left without it stands elsewhere 50 frames on
 };
 
 // Each case acts on both twins mid-walk, after the lazy one kept its writes for a while; what
