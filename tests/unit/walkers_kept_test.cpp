@@ -15,11 +15,22 @@
 #include "platform/headless/headless_application.h"
 #include "platform/headless/memory_store.h"
 #include "platform/kits/navigation.h"
+#include "platform/kits/walkers.h"
 
 namespace gb {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+std::uint32_t bits_of(float f) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+bool same_bits(Vec3 a, Vec3 b) {
+  return bits_of(a.x) == bits_of(b.x) && bits_of(a.y) == bits_of(b.y) &&
+         bits_of(a.z) == bits_of(b.z);
+}
 
 // How a patrol is laid out; the defaults keep every walk a plain shift.
 struct Layout {
@@ -100,11 +111,7 @@ struct Patrol {
   std::vector<std::uint32_t> state() const {
     std::vector<std::uint32_t> bits;
     const auto put = [&](Vec3 v) {
-      for (float f : {v.x, v.y, v.z}) {
-        std::uint32_t b = 0;
-        std::memcpy(&b, &f, sizeof b);
-        bits.push_back(b);
-      }
+      for (float f : {v.x, v.y, v.z}) bits.push_back(bits_of(f));
     };
     for (const ObjectRef& ref : walked) {
       const Object* o = ref.get();
@@ -150,16 +157,6 @@ struct Twins {
   }
 };
 
-std::uint32_t bits_of(float f) {
-  std::uint32_t b = 0;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-bool same_bits(Vec3 a, Vec3 b) {
-  return bits_of(a.x) == bits_of(b.x) && bits_of(a.y) == bits_of(b.y) &&
-         bits_of(a.z) == bits_of(b.z);
-}
-
 // What a case does mid-walk, and what it read doing it ({} where it reads nothing).
 using Act = Vec3 (*)(Patrol& p);
 
@@ -167,7 +164,7 @@ struct Case {
   const char* what;
   Act act;
   Act then = nullptr;    // 50 frames later
-  bool changes = false;  // a patrol left without it ends elsewhere
+  bool changes = false;  // a patrol left without it stands elsewhere 50 frames on
 };
 
 // Each case acts on both twins mid-walk, after the lazy one kept its writes for a while; what
@@ -241,6 +238,12 @@ TEST(WalkersKept, ReadsAndChangesOfAWalkingObjectSeeEveryWriteKept) {
        [](Patrol& p) {
          p.walker->set_parent(p.turned);
          return Vec3{};
+       },
+       nullptr, true},
+      {"made a root",
+       [](Patrol& p) {
+         p.walker->set_parent(nullptr);
+         return p.walker->local_position();
        },
        nullptr, true},
       {"put elsewhere",
@@ -374,6 +377,18 @@ TEST(WalkersKept, ChangesFromAnySideLeaveTheKeptWritesAsTheWritesWould) {
       {"sent to another waypoint",
        [](Patrol& p) {
          p.agent->set_route_target(2);
+         return Vec3{};
+       },
+       nullptr, true},
+      {"its next waypoint moved",
+       [](Patrol& p) {
+         p.mover->waypoints[2]->set_position({6, 0, 0});
+         return Vec3{};
+       },
+       nullptr, true},
+      {"its next waypoint removed",
+       [](Patrol& p) {
+         p.engine.remove_now(*p.mover->waypoints[2].get());
          return Vec3{};
        },
        nullptr, true},
@@ -541,6 +556,109 @@ TEST(WalkersKept, AMoverAheadOfItsAgentStartingLateChecksBeforeEachWalk) {
       EXPECT_NE(lazy.targets, behind);  // the order shows
     }
   }
+}
+
+// A walker carried by another, both under a group that turns nothing: the carrier's writes move
+// the rider, and the rider's read where the carrier stands, whichever of them walks first.
+struct Carried {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 3};
+  Engine engine{{&store, &app}};
+  Object* carrier = nullptr;
+  Object* rider = nullptr;
+
+  Carried(bool carrier_first, bool carrier_walks) {
+    Engine::Construction build(engine);
+    Object& group = engine.create("group");
+    group.set_position({1, 0, 1});
+    carrier = &engine.create("carrier", &group);
+    rider = &engine.create("rider", carrier);
+    rider->set_local_position({0, 1, 0});
+    NavigationAgent* first = &(carrier_first ? carrier : rider)->add<NavigationAgent>();
+    NavigationAgent* second = &(carrier_first ? rider : carrier)->add<NavigationAgent>();
+    NavigationAgent& carrier_agent = *(carrier_first ? first : second);
+    NavigationAgent& rider_agent = *(carrier_first ? second : first);
+    carrier_agent.speed = carrier_walks ? 2.0f : 0.0f;
+    carrier_agent.set_destination({6, 0, 1});
+    rider_agent.speed = 1;
+    rider_agent.set_destination({1, 1, 5});
+  }
+  std::vector<std::uint32_t> state() const {
+    std::vector<std::uint32_t> bits;
+    for (const Object* o : {carrier, rider})
+      for (Vec3 v : {o->position(), o->local_position()})
+        for (float f : {v.x, v.y, v.z}) bits.push_back(bits_of(f));
+    return bits;
+  }
+};
+
+TEST(WalkersKept, AWalkerCarriedByAnotherGoesAsReadEveryFrame) {
+  for (bool carrier_first : {true, false}) {
+    SCOPED_TRACE(carrier_first ? "the carrier first" : "the rider first");
+    Carried eager(carrier_first, true), lazy(carrier_first, true), still(carrier_first, false);
+    for (int f = 1; f <= 240; ++f) {
+      for (Carried* c : {&eager, &lazy, &still}) c->engine.frame(kFrame);
+      eager.rider->position();
+      eager.carrier->position();
+      if (f % 60 == 0) {
+        EXPECT_EQ(lazy.state(), eager.state()) << "frame " << f;
+      }
+    }
+    EXPECT_NE(lazy.state(), still.state());
+  }
+}
+
+// A follower whose one waypoint is always within reach, so that the walkers call it at the end of
+// its route every frame; there it reads where the object below its walker stands.
+class ReadsBelow : public Component, public RouteFollower {
+ public:
+  std::string_view type_name() const override { return "ReadsBelow"; }
+  void start() override {
+    object().get<NavigationAgent>()->follow(
+        *this, {.waypoints = &waypoints, .reach = 100, .in_order = true, .speed = 1});
+  }
+  void reached_end_of_route() override { reads.push_back(object().child(0)->position()); }
+  bool follows_now() const override { return active_and_enabled(); }
+
+  std::vector<ObjectRef> waypoints;
+  std::vector<Vec3> reads;
+};
+
+struct Reader {
+  MemoryStore store;
+  HeadlessApplication app{nullptr, "t", 3};
+  Engine engine{{&store, &app}};
+  Object* walker = nullptr;
+  ReadsBelow* follower = nullptr;
+
+  Reader() {
+    Engine::Construction build(engine);
+    Object& group = engine.create("group");
+    group.set_position({0, 0, 2});
+    walker = &engine.create("walker", &group);
+    engine.create("below", walker).set_local_position({0, 1, 0});
+    walker->add<NavigationAgent>();
+    follower = &walker->add<ReadsBelow>();
+    Object& point = engine.create("far");
+    point.set_position({0, 0, 60});
+    follower->waypoints.emplace_back(&point);
+  }
+};
+
+// Read by the walker's own follower in the middle of the walk, the object below it stands where
+// every write so far put it, whether or not anything read the walker since.
+TEST(WalkersKept, WhatAFollowerReadsBelowItsWalkerFollowsEveryWrite) {
+  Reader eager, lazy;
+  for (int f = 0; f < 120; ++f) {
+    eager.engine.frame(kFrame);
+    eager.walker->position();
+    lazy.engine.frame(kFrame);
+  }
+  ASSERT_EQ(lazy.follower->reads.size(), eager.follower->reads.size());
+  for (std::size_t i = 0; i < eager.follower->reads.size(); ++i)
+    ASSERT_TRUE(same_bits(lazy.follower->reads[i], eager.follower->reads[i])) << "read " << i;
+  ASSERT_GT(eager.follower->reads.size(), 100u);
+  EXPECT_NE(eager.follower->reads.front(), eager.follower->reads.back());  // it walked
 }
 
 }  // namespace
