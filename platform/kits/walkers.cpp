@@ -20,11 +20,6 @@ bool within_limit(Vec3 v) {
   return std::abs(v.x) < kPlainLimit && std::abs(v.y) < kPlainLimit && std::abs(v.z) < kPlainLimit;
 }
 
-bool has_minus_zero(Vec3 v) {
-  return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) ||
-         (v.z == 0 && std::signbit(v.z));
-}
-
 bool same_bits(Vec3 a, Vec3 b) {
   return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
 }
@@ -234,15 +229,19 @@ void Walkers::settle(std::size_t walker) {
   Walker& w = walkers_[walker];
   Pace& p = paces_[walker];
   w.moving = w.walks && !w.stopped && w.has_destination && p.speed > 0;
-  w.plain = w.keeps && plain_walks(walker);
   p.checks = w.follows && !w.hold_stopped && !w.point_gone;
   p.clear = -1;  // anything may have changed: checked at the next walk
   if (!w.live || (!w.moving && !w.follows))
     p.lane = Lane::kStill;
-  else if (w.plain && w.moving && !w.follower_first && !(w.follows && w.hold_stopped))
+  else if (w.keeps && walks_packed(w) && plain_walks(walker))
     p.lane = Lane::kPacked;
   else
     p.lane = Lane::kFull;
+}
+
+// Whether its steps are a walk alone, with nothing that reads or stops its object in between.
+bool Walkers::walks_packed(const Walker& w) {
+  return w.moving && !w.follower_first && !(w.follows && w.hold_stopped);
 }
 
 // Whether every walk from where it stands to its destination, with a finite step forwards, is a
@@ -252,8 +251,9 @@ void Walkers::settle(std::size_t walker) {
 // destination or from a -0 start, so neither may be.
 bool Walkers::plain_walks(std::size_t walker) const {
   const Pace& p = paces_[walker];
-  return within_limit(p.at) && within_limit(p.destination) && within_limit(p.origin) &&
-         !has_minus_zero(p.at) && !has_minus_zero(p.destination) && std::isfinite(p.speed);
+  return within_limit(p.origin) && within_limit(p.at) && Quat::no_turn_keeps(p.at) &&
+         within_limit(p.destination) && Quat::no_turn_keeps(p.destination) &&
+         std::isfinite(p.speed);
 }
 
 // The waypoint it heads for, copied beside the rest of the walker; again whenever the target
@@ -310,14 +310,14 @@ bool Walkers::within_reach(std::size_t walker, Vec3 at) const {
 // bounds every coordinate of the walk, and such a charge always changes the clearance's bits.
 void Walkers::clearance(std::size_t walker) {
   Pace& p = paces_[walker];
+  const Aim& a = aims_[walker];
   const auto largest = [](Vec3 v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
   };
-  extent_ = std::max({extent_, largest(p.at), largest(p.destination), largest(p.origin),
-                      largest(aims_[walker].point)});
-  const double distance =
-      std::sqrt(static_cast<double>((p.at - aims_[walker].point).length_squared()));
-  const double reach = std::sqrt(static_cast<double>(aims_[walker].reach_bound));
+  extent_ = std::max(
+      {extent_, largest(p.at), largest(p.destination), largest(p.origin), largest(a.point)});
+  const double distance = std::sqrt(static_cast<double>((p.at - a.point).length_squared()));
+  const double reach = std::sqrt(static_cast<double>(a.reach_bound));
   const double clear = (distance * (1 - 4e-6) - reach * (1 + 4e-6)) * (1 - 4e-6);
   p.clear = clear > 0 && clear < kPlainLimit * 4 ? static_cast<float>(clear) : -1.0f;
 }
@@ -358,7 +358,7 @@ void Walkers::move_on(std::size_t walker) {
 // the walker steps in the packed loop: right after a write, before anything else reads it.
 void Walkers::try_keeping(std::size_t walker) {
   Walker& w = walkers_[walker];
-  if (w.keeps || !w.moving || w.follower_first || (w.follows && w.hold_stopped)) return;
+  if (w.keeps || !walks_packed(w)) return;
   Pace& p = paces_[walker];
   p.at = w.object->position();
   p.origin = w.held.origin();

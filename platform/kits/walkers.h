@@ -105,7 +105,6 @@ class Walkers final : public FramePass, public PositionKeeper {
     bool point_gone = false;  // the waypoint it heads for was removed
     bool hold_stopped = false, follower_first = false;
     bool keeps = false;    // keeps its object's writes
-    bool plain = false;    // every walk to its destination is a plain shift (plain_walks)
     bool started = false;  // the agent's start has run
     bool walks = false;    // the agent steps now: shown, enabled and started
     bool stopped = false, has_destination = false;
@@ -119,6 +118,7 @@ class Walkers final : public FramePass, public PositionKeeper {
   };
 
   void settle(std::size_t walker);
+  static bool walks_packed(const Walker& w);
   bool plain_walks(std::size_t walker) const;
   void aim(std::size_t walker);
   static Vec3 next_position(Vec3 from, Vec3 destination, float step);
